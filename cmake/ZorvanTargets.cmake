@@ -1,0 +1,44 @@
+# Shared settings for every target of the project.
+
+if(ZORVAN_SANITIZE)
+  add_compile_options(-fsanitize=${ZORVAN_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  add_link_options(-fsanitize=${ZORVAN_SANITIZE})
+endif()
+
+function(zorvan_set_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  if(ZORVAN_WARNINGS_AS_ERRORS)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+# zorvan_add_test(<name> SOURCES <files...> LIBS <targets...>)
+# A GoogleTest program whose cases ctest runs one by one.
+function(zorvan_add_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  zorvan_set_warnings(${name})
+  include(GoogleTest)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS "${ARG_LABELS}")
+endfunction()
+
+# zorvan_add_fuzzer(<name> SOURCES <files...> LIBS <targets...> CORPUS <dir>)
+# With ZORVAN_BUILD_FUZZ (clang) a libFuzzer program; otherwise a replay program
+# that runs every file of the committed corpus once, as an ordinary ctest test.
+function(zorvan_add_fuzzer name)
+  cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  zorvan_set_warnings(${name})
+  if(ZORVAN_BUILD_FUZZ)
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  else()
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/fuzz/ReplayMain.cpp)
+    if(ZORVAN_BUILD_TESTS)
+      add_test(NAME ${name}.corpus COMMAND ${name} ${ARG_CORPUS})
+      set_tests_properties(${name}.corpus PROPERTIES LABELS fuzz)
+    endif()
+  endif()
+endfunction()
