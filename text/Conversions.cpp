@@ -1,0 +1,1 @@
+#include "text/Exception.h"
