@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// hidapi's opaque device handle, declared exactly as <hidapi.h> declares it, so
+// the table below speaks hidapi's own handle type without pulling in hidapi.
+// Only the adapter that fills the table with the real library includes
+// <hidapi.h>; a virtual backend hands out pointers of its own, which nobody but
+// that backend ever dereferences.
+struct hid_device_;
+typedef struct hid_device_ hid_device;
+
+// One HID interface as enumeration reports it.
+struct THidDeviceInfo {
+    std::string Path;  // the only key a device is opened and recognised by
+    uint16_t VendorID = 0;
+    uint16_t ProductID = 0;
+};
+
+// The HID calls the platform layer makes, as a table of plain functions: the
+// real hidapi by default, in-process virtual devices in tests and the demo.
+// Enumerate and GetReportDescriptor are ours; every other function keeps
+// hidapi's own C signature and contract.
+struct THidApi {
+    // Every HID interface present now, in the system's order. Empty both when
+    // none is present and when enumeration failed: hidapi does not tell these
+    // apart. Replaces hid_enumerate + hid_free_enumeration, so the list's
+    // memory never leaves the backend.
+    std::vector<THidDeviceInfo> (*Enumerate)();
+    // hid_open_path: a handle, or nullptr on failure. Only paths that Enumerate
+    // returned may be passed.
+    hid_device* (*OpenPath)(const char* path);
+    // hid_close: releases the handle; it is invalid afterwards.
+    void (*Close)(hid_device* device);
+    // hid_write: the number of bytes written, -1 on failure. data[0] is the
+    // report ID, or the first data byte for a device without report IDs.
+    int (*Write)(hid_device* device, const unsigned char* data, size_t length);
+    // hid_read_timeout: the number of bytes read, 0 when no report arrived
+    // within milliseconds (0: none is queued right now), -1 on failure. The
+    // report-ID byte is present only for devices that use report IDs.
+    int (*ReadTimeout)(hid_device* device, unsigned char* data, size_t length, int milliseconds);
+    // hid_get_manufacturer_string and its two siblings: 0 with a
+    // NUL-terminated string of at most maxlen wide characters, -1 on failure.
+    int (*GetManufacturerString)(hid_device* device, wchar_t* string, size_t maxlen);
+    int (*GetProductString)(hid_device* device, wchar_t* string, size_t maxlen);
+    int (*GetSerialNumberString)(hid_device* device, wchar_t* string, size_t maxlen);
+    // The report descriptor of the device at path (hidapi 0.14's
+    // hid_get_report_descriptor, by path since 0.13 has no such call): the
+    // number of bytes stored in buffer, -1 when it cannot be read.
+    int (*GetReportDescriptor)(const char* path, unsigned char* buffer, size_t size);
+};

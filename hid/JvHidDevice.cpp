@@ -1,0 +1,111 @@
+#include "hid/JvHidDevice.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// The kernel refuses longer report descriptors (HID_MAX_DESCRIPTOR_SIZE).
+constexpr size_t kMaxReportDescriptorSize = 4096;
+// A USB string descriptor holds at most 126 UTF-16 units.
+constexpr size_t kMaxStringLength = 256;
+// The counts HID drivers accept for their input-report queue.
+constexpr int kMinInputBuffers = 2;
+constexpr int kMaxInputBuffers = 512;
+// What the report-ID byte reads for a device without report IDs.
+constexpr unsigned char kUnnumberedReportId = 0;
+constexpr int kDoNotWait = 0;
+
+TReportLengths ReadReportLengths(const THidApi& api, const std::string& path) {
+    std::vector<unsigned char> descriptor(kMaxReportDescriptorSize);
+    const int size = api.GetReportDescriptor(path.c_str(), descriptor.data(), descriptor.size());
+    if (size <= 0)
+        return ReportLengthsOf({});
+    return ReportLengthsOf(
+        std::string_view(reinterpret_cast<const char*>(descriptor.data()),
+                         std::min(static_cast<size_t>(size), descriptor.size())));
+}
+
+}  // namespace
+
+TJvHidDevice::TJvHidDevice(const THidApi& api, THidDeviceInfo info)
+    : m_api(api), m_info(std::move(info)), m_lengths(ReadReportLengths(m_api, m_info.Path)) {}
+
+TJvHidDevice::~TJvHidDevice() = default;
+
+std::wstring TJvHidDevice::VendorName() {
+    return CachedString(m_vendorName, m_api.GetManufacturerString);
+}
+
+std::wstring TJvHidDevice::ProductName() {
+    return CachedString(m_productName, m_api.GetProductString);
+}
+
+std::wstring TJvHidDevice::SerialNumber() {
+    return CachedString(m_serialNumber, m_api.GetSerialNumberString);
+}
+
+bool TJvHidDevice::SetNumInputBuffers(int count) {
+    return count >= kMinInputBuffers && count <= kMaxInputBuffers && EnsureOpen();
+}
+
+bool TJvHidDevice::SetNumOverlappedBuffers(int count) {
+    // hidapi reads and writes through one handle, so the overlapped read
+    // handle is the same as the synchronous one.
+    return SetNumInputBuffers(count);
+}
+
+bool TJvHidDevice::WriteReport(const std::string& report) {
+    if (report.empty() || !EnsureOpen())
+        return false;
+    const int written = m_api.Write(
+        m_handle.Get(), reinterpret_cast<const unsigned char*>(report.data()), report.size());
+    return written >= 0 && static_cast<size_t>(written) == report.size();
+}
+
+std::string TJvHidDevice::ReadReportNow(size_t length) {
+    if (length == 0 || !EnsureOpen())
+        return {};
+    // Read the whole report even when the caller wants less of it: hidraw
+    // drops whatever does not fit the buffer, and the report is gone either way.
+    const size_t idOffset = m_lengths.UsesReportIds ? 0 : 1;
+    std::string buffer(std::max<size_t>(length, m_lengths.InputReportByteLength) + idOffset,
+                       static_cast<char>(kUnnumberedReportId));
+    unsigned char* data = reinterpret_cast<unsigned char*>(buffer.data());
+    const int read =
+        m_api.ReadTimeout(m_handle.Get(), data + idOffset, buffer.size() - idOffset, kDoNotWait);
+    if (read <= 0)
+        return {};
+    buffer.resize(std::min(idOffset + static_cast<size_t>(read), length));
+    return buffer;
+}
+
+void TJvHidDevice::MarkUnplugged() {
+    m_pluggedIn = false;
+    m_handle.Reset();
+    if (OnUnplug)
+        OnUnplug(*this);
+}
+
+bool TJvHidDevice::EnsureOpen() {
+    if (!m_pluggedIn)
+        return false;
+    if (!m_handle)
+        m_handle = THidHandle(m_api, m_api.OpenPath(m_info.Path.c_str()));
+    return static_cast<bool>(m_handle);
+}
+
+std::wstring TJvHidDevice::CachedString(std::optional<std::wstring>& copy, TStringGetter getter) {
+    if (copy)
+        return *copy;
+    if (!EnsureOpen())
+        return {};
+    std::wstring buffer(kMaxStringLength, L'\0');
+    if (getter(m_handle.Get(), buffer.data(), buffer.size()) != 0)
+        return {};
+    buffer.back() = L'\0';
+    buffer.resize(buffer.find(L'\0'));
+    copy = buffer;
+    return *copy;
+}

@@ -1,0 +1,66 @@
+// The one file that talks to hidapi itself.
+#include "hid/RealHidApi.h"
+
+#include <hidapi.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr unsigned short kAnyVendor = 0;
+constexpr unsigned short kAnyProduct = 0;
+constexpr int kUnreadable = -1;
+// hidraw's sysfs node keeps the raw report descriptor of each device.
+constexpr char kHidrawClassDir[] = "/sys/class/hidraw";
+constexpr char kReportDescriptorFile[] = "device/report_descriptor";
+
+struct TEnumerationDeleter {
+    void operator()(hid_device_info* list) const { hid_free_enumeration(list); }
+};
+// The list hid_enumerate hands out, freed with hid_free_enumeration.
+using TEnumerationList = std::unique_ptr<hid_device_info, TEnumerationDeleter>;
+
+std::vector<THidDeviceInfo> Enumerate() {
+    const TEnumerationList list(hid_enumerate(kAnyVendor, kAnyProduct));
+    std::vector<THidDeviceInfo> devices;
+    for (const hid_device_info* info = list.get(); info != nullptr; info = info->next) {
+        if (info->path != nullptr)
+            devices.push_back({info->path, info->vendor_id, info->product_id});
+    }
+    return devices;
+}
+
+// hidapi 0.13 has no call for the descriptor; hidraw paths are /dev/hidrawN,
+// whose descriptor sysfs shows under the same node name.
+int GetReportDescriptor(const char* path, unsigned char* buffer, size_t size) {
+    const std::filesystem::path node = std::filesystem::path(path).filename();
+    std::ifstream file(std::filesystem::path(kHidrawClassDir) / node / kReportDescriptorFile,
+                       std::ios::binary);
+    if (!file)
+        return kUnreadable;
+    file.read(reinterpret_cast<char*>(buffer), static_cast<std::streamsize>(size));
+    if (file.bad())
+        return kUnreadable;
+    return static_cast<int>(file.gcount());
+}
+
+}  // namespace
+
+const THidApi& RealHidApi() {
+    static const THidApi api{
+        .Enumerate = Enumerate,
+        .OpenPath = hid_open_path,
+        .Close = hid_close,
+        .Write = hid_write,
+        .ReadTimeout = hid_read_timeout,
+        .GetManufacturerString = hid_get_manufacturer_string,
+        .GetProductString = hid_get_product_string,
+        .GetSerialNumberString = hid_get_serial_number_string,
+        .GetReportDescriptor = GetReportDescriptor,
+    };
+    return api;
+}

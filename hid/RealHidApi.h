@@ -1,0 +1,7 @@
+#pragma once
+
+#include "hid/HidApi.h"
+
+// The HID table filled with the real hidapi (hidraw backend). Lives as long as
+// the program.
+const THidApi& RealHidApi();

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+// Report lengths of a HID device, counted the way Windows' HidP_GetCaps counts
+// them: the longest input (output) report in bytes plus one for the report-ID
+// byte, which is counted whether or not the device numbers its reports; 0 when
+// the device has no report of that kind.
+struct TReportLengths {
+    uint16_t InputReportByteLength = 0;
+    uint16_t OutputReportByteLength = 0;
+    bool UsesReportIds = false;  // a Report ID item appears: reads carry the ID byte
+};
+
+// Both lengths when a device's descriptor cannot be read or understood: the
+// size of a full-speed interrupt report plus the report-ID byte.
+constexpr uint16_t kUnknownReportByteLength = 65;
+
+// Computes the report lengths from a HID report descriptor and returns true.
+// Each Input and Output main item adds Report Size x Report Count bits to the
+// report of the current Report ID (numbered reports are counted per ID, items
+// before any Report ID count towards report 0); a report's bytes are its bits
+// rounded up. Global items keep their state across main items and through
+// Push/Pop; local items, collections and Feature items do not matter; long
+// items are skipped. Returns false, leaving lengths untouched, for an empty
+// descriptor, an item cut off by the end, a Pop without Push, a Report ID of 0 or
+// above 255, or a report longer than 65534 bytes.
+bool ParseReportDescriptor(std::string_view descriptor, TReportLengths& lengths);
+
+// ParseReportDescriptor's lengths, or kUnknownReportByteLength for both and no
+// report IDs when the descriptor cannot be parsed.
+TReportLengths ReportLengthsOf(std::string_view descriptor);

@@ -1,0 +1,260 @@
+#include "sim/VirtualHidBus.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cwchar>
+#include <utility>
+
+#include "text/Exception.h"
+
+namespace {
+
+constexpr char kPathPrefix[] = "virtual/hidraw";
+constexpr int kFailure = -1;
+constexpr int kSuccess = 0;
+constexpr char kChangeNotice = 1;
+
+hid_device* ToHandle(uintptr_t number) {
+    return reinterpret_cast<hid_device*>(number);
+}
+
+uintptr_t ToNumber(hid_device* handle) {
+    return reinterpret_cast<uintptr_t>(handle);
+}
+
+}  // namespace
+
+TVirtualHidBus& TVirtualHidBus::Instance() {
+    static TVirtualHidBus bus;
+    return bus;
+}
+
+const THidApi& TVirtualHidBus::Api() {
+    static const THidApi api{
+        .Enumerate = VirtualEnumerate,
+        .OpenPath = VirtualOpenPath,
+        .Close = VirtualClose,
+        .Write = VirtualWrite,
+        .ReadTimeout = VirtualReadTimeout,
+        .GetManufacturerString = VirtualGetManufacturerString,
+        .GetProductString = VirtualGetProductString,
+        .GetSerialNumberString = VirtualGetSerialNumberString,
+        .GetReportDescriptor = VirtualGetReportDescriptor,
+    };
+    return api;
+}
+
+std::string TVirtualHidBus::Plug(std::shared_ptr<TVirtualHidDevice> device) {
+    const std::lock_guard lock(m_mutex);
+    if (!device)
+        throw Exception("No virtual device to plug in.");
+    if (device->m_bus != nullptr)
+        throw Exception("The virtual device is already plugged in.");
+    size_t number = 0;
+    while (FindPlugged(kPathPrefix + std::to_string(number)) != nullptr)
+        ++number;
+    std::string path = kPathPrefix + std::to_string(number);
+    device->Attach(this);
+    m_plugged.push_back({path, std::move(device)});
+    NotifyListeners();
+    return path;
+}
+
+bool TVirtualHidBus::Unplug(const std::string& path) {
+    const std::lock_guard lock(m_mutex);
+    if (!UnplugLocked(path))
+        return false;
+    NotifyListeners();
+    return true;
+}
+
+void TVirtualHidBus::Reset() {
+    const std::lock_guard lock(m_mutex);
+    while (!m_plugged.empty())
+        UnplugLocked(m_plugged.front().Path);
+    m_clockOffsetNs = 0;
+    NotifyListeners();
+}
+
+std::chrono::steady_clock::time_point TVirtualHidBus::Now() const {
+    return std::chrono::steady_clock::now() + std::chrono::nanoseconds(m_clockOffsetNs.load());
+}
+
+void TVirtualHidBus::AdvanceClock(std::chrono::milliseconds step) {
+    m_clockOffsetNs += std::chrono::duration_cast<std::chrono::nanoseconds>(step).count();
+}
+
+void TVirtualHidBus::AddChangeListener(int fd) {
+    const std::lock_guard lock(m_mutex);
+    m_listeners.push_back(fd);
+}
+
+void TVirtualHidBus::RemoveChangeListener(int fd) {
+    const std::lock_guard lock(m_mutex);
+    std::erase(m_listeners, fd);
+}
+
+std::vector<THidDeviceInfo> TVirtualHidBus::VirtualEnumerate() {
+    TVirtualHidBus& bus = Instance();
+    const std::lock_guard lock(bus.m_mutex);
+    std::vector<THidDeviceInfo> devices;
+    for (const TPlugged& plugged : bus.m_plugged) {
+        const TVirtualHidIdentity& identity = plugged.Device->Identity();
+        devices.push_back({plugged.Path, identity.VendorID, identity.ProductID});
+    }
+    return devices;
+}
+
+hid_device* TVirtualHidBus::VirtualOpenPath(const char* path) {
+    TVirtualHidBus& bus = Instance();
+    const std::lock_guard lock(bus.m_mutex);
+    const TPlugged* plugged = bus.FindPlugged(path);
+    if (plugged == nullptr)
+        return nullptr;
+    // Reports that fell due while no handle was open had no reader to reach.
+    const bool alreadyOpen =
+        std::any_of(bus.m_handles.begin(), bus.m_handles.end(), [&](const auto& entry) {
+            return entry.second.Device == plugged->Device && !entry.second.Unplugged;
+        });
+    if (!alreadyOpen)
+        plugged->Device->TakeDueReports(bus.Now());
+    const uintptr_t number = bus.m_nextHandle++;
+    bus.m_handles[number].Device = plugged->Device;
+    return ToHandle(number);
+}
+
+void TVirtualHidBus::VirtualClose(hid_device* device) {
+    TVirtualHidBus& bus = Instance();
+    const std::lock_guard lock(bus.m_mutex);
+    bus.m_handles.erase(ToNumber(device));
+}
+
+int TVirtualHidBus::VirtualWrite(hid_device* device, const unsigned char* data, size_t length) {
+    TVirtualHidBus& bus = Instance();
+    const std::lock_guard lock(bus.m_mutex);
+    THandle* handle = bus.FindLiveHandle(device);
+    if (handle == nullptr)
+        return kFailure;
+    // Keep the device alive through a self-unplug, which drops the handle's share.
+    const std::shared_ptr<TVirtualHidDevice> target = handle->Device;
+    const int written =
+        target->ReceiveOutputReport(std::string(reinterpret_cast<const char*>(data), length));
+    if (target->TakeUnplugRequest()) {
+        const auto plugged =
+            std::find_if(bus.m_plugged.begin(), bus.m_plugged.end(),
+                         [&target](const TPlugged& entry) { return entry.Device == target; });
+        if (plugged != bus.m_plugged.end()) {
+            bus.UnplugLocked(plugged->Path);
+            bus.NotifyListeners();
+        }
+    }
+    return written;
+}
+
+int TVirtualHidBus::VirtualReadTimeout(hid_device* device, unsigned char* data, size_t length,
+                                       int) {
+    TVirtualHidBus& bus = Instance();
+    const std::lock_guard lock(bus.m_mutex);
+    THandle* handle = bus.FindLiveHandle(device);
+    if (handle == nullptr)
+        return kFailure;
+    bus.Deliver(*handle->Device);
+    if (handle->Queue.empty())
+        return 0;
+    const std::string report = std::move(handle->Queue.front());
+    handle->Queue.pop_front();
+    // Like hidraw: what does not fit the caller's buffer is lost with the report.
+    const size_t size = std::min(length, report.size());
+    std::copy_n(report.begin(), size, data);
+    return static_cast<int>(size);
+}
+
+int TVirtualHidBus::VirtualGetManufacturerString(hid_device* device, wchar_t* string,
+                                                 size_t maxlen) {
+    return Instance().GetString(device, TString::Manufacturer, string, maxlen);
+}
+
+int TVirtualHidBus::VirtualGetProductString(hid_device* device, wchar_t* string, size_t maxlen) {
+    return Instance().GetString(device, TString::Product, string, maxlen);
+}
+
+int TVirtualHidBus::VirtualGetSerialNumberString(hid_device* device, wchar_t* string,
+                                                 size_t maxlen) {
+    return Instance().GetString(device, TString::SerialNumber, string, maxlen);
+}
+
+int TVirtualHidBus::VirtualGetReportDescriptor(const char* path, unsigned char* buffer,
+                                               size_t size) {
+    TVirtualHidBus& bus = Instance();
+    const std::lock_guard lock(bus.m_mutex);
+    const TPlugged* plugged = bus.FindPlugged(path);
+    if (plugged == nullptr)
+        return kFailure;
+    const std::string& descriptor = plugged->Device->Identity().ReportDescriptor;
+    const size_t count = std::min(size, descriptor.size());
+    std::copy_n(descriptor.begin(), count, buffer);
+    return static_cast<int>(count);
+}
+
+int TVirtualHidBus::GetString(hid_device* device, TString which, wchar_t* string, size_t maxlen) {
+    const std::lock_guard lock(m_mutex);
+    THandle* handle = FindLiveHandle(device);
+    if (handle == nullptr || maxlen == 0)
+        return kFailure;
+    handle->Device->CountStringRequest();
+    const TVirtualHidIdentity& identity = handle->Device->Identity();
+    const std::wstring& text = which == TString::Manufacturer ? identity.Manufacturer
+                               : which == TString::Product    ? identity.Product
+                                                              : identity.SerialNumber;
+    const size_t count = std::min(maxlen - 1, text.size());
+    std::copy_n(text.begin(), count, string);
+    string[count] = L'\0';
+    return kSuccess;
+}
+
+TVirtualHidBus::THandle* TVirtualHidBus::FindLiveHandle(hid_device* device) {
+    const auto found = m_handles.find(ToNumber(device));
+    if (found == m_handles.end() || found->second.Unplugged)
+        return nullptr;
+    return &found->second;
+}
+
+const TVirtualHidBus::TPlugged* TVirtualHidBus::FindPlugged(const std::string& path) const {
+    const auto found = std::find_if(m_plugged.begin(), m_plugged.end(),
+                                    [&path](const TPlugged& entry) { return entry.Path == path; });
+    return found == m_plugged.end() ? nullptr : &*found;
+}
+
+bool TVirtualHidBus::UnplugLocked(const std::string& path) {
+    const auto found = std::find_if(m_plugged.begin(), m_plugged.end(),
+                                    [&path](const TPlugged& entry) { return entry.Path == path; });
+    if (found == m_plugged.end())
+        return false;
+    for (auto& [number, handle] : m_handles) {
+        if (handle.Device == found->Device) {
+            handle.Unplugged = true;
+            handle.Queue.clear();
+        }
+    }
+    found->Device->Detach();
+    m_plugged.erase(found);
+    return true;
+}
+
+void TVirtualHidBus::Deliver(TVirtualHidDevice& device) {
+    for (std::string& report : device.TakeDueReports(Now())) {
+        for (auto& [number, handle] : m_handles) {
+            if (handle.Device.get() == &device && !handle.Unplugged &&
+                handle.Queue.size() < kMaxQueuedReports)
+                handle.Queue.push_back(report);
+        }
+    }
+}
+
+void TVirtualHidBus::NotifyListeners() const {
+    for (const int fd : m_listeners) {
+        // A full pipe already holds a pending notice; one is all a watcher needs.
+        [[maybe_unused]] const ssize_t written = write(fd, &kChangeNotice, sizeof(kChangeNotice));
+    }
+}

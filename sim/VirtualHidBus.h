@@ -1,0 +1,109 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "hid/HidApi.h"
+#include "sim/VirtualHidDevice.h"
+
+// The process's virtual HID bus: the devices plugged into it, the handles open
+// on them, and a THidApi table (Api()) that plays hidapi over them, so the
+// real platform layer runs unchanged on virtual devices. One bus per process,
+// as hidapi itself is process-wide; its calls may come from any thread.
+//
+// Driver model, per open handle as hidraw keeps it: a queue of at most
+// kMaxQueuedReports input reports. When the queue is full a newly arriving
+// report is dropped and the queued ones are kept, which is what Linux's
+// hidraw does (its ring refuses a report once full); the queue size is the
+// count the program asks of the driver. Reads never wait, whatever timeout
+// they are given: they take the oldest queued report or find none.
+//
+// Paths are "virtual/hidrawN", N the lowest number no plugged-in device has,
+// so a path comes back after its device left, as hidraw minors do.
+// Enumeration lists devices in the order they were plugged in.
+class TVirtualHidBus {
+public:
+    static constexpr size_t kMaxQueuedReports = 128;
+
+    static TVirtualHidBus& Instance();
+
+    TVirtualHidBus(const TVirtualHidBus&) = delete;
+    TVirtualHidBus& operator=(const TVirtualHidBus&) = delete;
+
+    // hidapi over this bus.
+    static const THidApi& Api();
+
+    // Plugs device in and returns its path. Throws Exception for a null device
+    // or one already plugged in.
+    std::string Plug(std::shared_ptr<TVirtualHidDevice> device);
+    // Unplugs the device at path: its open handles fail every call from now
+    // on, and its reports not yet read are gone. False when nothing is
+    // plugged in there.
+    bool Unplug(const std::string& path);
+    // Back to the state of a fresh process: everything unplugged, the clock
+    // back in step with the steady clock.
+    void Reset();
+
+    // The bus clock: the steady clock plus every AdvanceClock so far. Reports
+    // sent with a delay fall due by it, so tests move time on without sleeping.
+    std::chrono::steady_clock::time_point Now() const;
+    void AdvanceClock(std::chrono::milliseconds step);
+
+    // Every plug and unplug writes a byte to each listening descriptor (a
+    // non-blocking pipe's writing end), which a change watcher reads.
+    void AddChangeListener(int fd);
+    void RemoveChangeListener(int fd);
+
+private:
+    struct TPlugged {
+        std::string Path;
+        std::shared_ptr<TVirtualHidDevice> Device;
+    };
+    struct THandle {
+        std::shared_ptr<TVirtualHidDevice> Device;
+        std::deque<std::string> Queue;
+        bool Unplugged = false;
+    };
+    enum class TString { Manufacturer, Product, SerialNumber };
+
+    TVirtualHidBus() = default;
+
+    // The hidapi side, behind Api().
+    static std::vector<THidDeviceInfo> VirtualEnumerate();
+    static hid_device* VirtualOpenPath(const char* path);
+    static void VirtualClose(hid_device* device);
+    static int VirtualWrite(hid_device* device, const unsigned char* data, size_t length);
+    static int VirtualReadTimeout(hid_device* device, unsigned char* data, size_t length,
+                                  int milliseconds);
+    static int VirtualGetManufacturerString(hid_device* device, wchar_t* string, size_t maxlen);
+    static int VirtualGetProductString(hid_device* device, wchar_t* string, size_t maxlen);
+    static int VirtualGetSerialNumberString(hid_device* device, wchar_t* string, size_t maxlen);
+    static int VirtualGetReportDescriptor(const char* path, unsigned char* buffer, size_t size);
+
+    int GetString(hid_device* device, TString which, wchar_t* string, size_t maxlen);
+    THandle* FindLiveHandle(hid_device* device);
+    const TPlugged* FindPlugged(const std::string& path) const;
+    // Called with m_mutex held.
+    bool UnplugLocked(const std::string& path);
+    // Moves the device's reports that are due into the queues of its handles.
+    void Deliver(TVirtualHidDevice& device);
+    // Called with m_mutex held; the listeners' pipes never block.
+    void NotifyListeners() const;
+
+    mutable std::mutex m_mutex;
+    std::vector<TPlugged> m_plugged;
+    // Handles are numbered, never reused, so a stale hid_device* from an
+    // earlier test is recognised rather than taken for a newer handle.
+    std::map<uintptr_t, THandle> m_handles;
+    uintptr_t m_nextHandle = 1;
+    std::vector<int> m_listeners;
+    std::atomic<int64_t> m_clockOffsetNs{0};
+};
