@@ -1,4 +1,68 @@
+// Feeds arbitrary received bytes to FindFrame and checks that it answers as
+// the plain search does, that a found frame is one BuildFrame would produce
+// and that occurs in the input, and that nothing but the packet error escapes.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t*, size_t) { return 0; }
+#include "device/Frame.h"
+#include "tests/device/FindFrameReference.h"
+#include "text/Exception.h"
+
+namespace {
+
+void Require(bool property) {
+    if (!property)
+        __builtin_trap();
+}
+
+struct TOutcome {
+    bool found = false;
+    std::optional<std::string> raised;
+    TVelkorFormat97 frame;
+};
+
+template <typename TFind>
+TOutcome Search(TFind find, const std::string& received) {
+    TOutcome outcome;
+    try {
+        outcome.found = find(received, outcome.frame);
+    } catch (const Exception& e) {
+        outcome.raised = e.what();
+    } catch (...) {
+        __builtin_trap();
+    }
+    return outcome;
+}
+
+bool SameFields(const TVelkorFormat97& a, const TVelkorFormat97& b) {
+    return a.Prefix == b.Prefix && a.FormatId == b.FormatId && a.Length == b.Length &&
+           a.Address == b.Address && a.Tag == b.Tag && a.Code == b.Code && a.Data == b.Data &&
+           a.Checksum == b.Checksum && a.Terminator == b.Terminator;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string received(reinterpret_cast<const char*>(data), size);
+    const TOutcome actual = Search(FindFrame, received);
+    const TOutcome expected = Search(ReferenceFindFrame, received);
+    Require(actual.found == expected.found);
+    Require(actual.raised == expected.raised);
+    if (actual.raised) {
+        Require(*actual.raised == std::string_view(kIncorrectPacketMessage));
+        return 0;
+    }
+    if (!actual.found)
+        return 0;
+    Require(SameFields(actual.frame, expected.frame));
+    const TVelkorFormat97& frame = actual.frame;
+    const std::string bytes = BuildFrame(frame.Address, frame.Tag, frame.Code, frame.Data);
+    Require(ValidateFrame(bytes) == kFrameValid);
+    Require(frame.Length + kFrameHeaderSize == bytes.size());
+    Require(frame.Checksum == static_cast<uint8_t>(bytes[bytes.size() - kFrameTrailerSize]));
+    Require(received.find(bytes) != std::string::npos);
+    return 0;
+}
