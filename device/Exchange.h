@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "device/Configuration.h"
+
+class THidDevice;
+
+// The request/reply exchange with a module over its device link, and the two
+// operations built on it. This is the one place that knows the operation
+// codes, the request address and the reply wait.
+
+constexpr uint8_t kRequestAddress = 0x31;
+constexpr uint8_t kRequestTag = 0x00;
+constexpr uint8_t kLoadCode = 0xD1;  // read the configuration; no request data
+constexpr uint8_t kSaveCode = 0xD0;  // write the configuration; data is the write image
+constexpr uint8_t kAccepted = 0x00;  // acknowledgement that means success
+// The only pacing: a module that needs longer to queue its whole reply fails
+// the exchange.
+constexpr int kReplyWaitMs = 200;
+
+// Discards the input already queued, sends one request frame, blocks the
+// calling thread for waitMs milliseconds (none when 0 or less) and takes the
+// first valid frame among the input queued by then as the reply: true with
+// reply = its data and ack = its code. False, with reply empty and ack
+// untouched, for a null device or when no valid frame arrived in time. The
+// reply's address and tag are not compared with the request's. A valid
+// 8-byte frame raises FindFrame's Exception, which is not caught here.
+bool Transact(THidDevice* device, uint8_t address, uint8_t tag, uint8_t code,
+              const std::string& data, std::string& reply, uint8_t& ack, int waitMs = kReplyWaitMs);
+
+// True when the module sent its configuration, which then fills
+// configuration. On false its two strings are empty and its other fields as
+// the caller left them. waitMs as for Transact.
+bool LoadConfiguration(THidDevice* device, TZorvanWifiConfiguration& configuration,
+                       int waitMs = kReplyWaitMs);
+
+// True only when the module acknowledged the write image with kAccepted and no
+// reply data. waitMs as for Transact.
+bool SaveConfiguration(THidDevice* device, const TZorvanWifiConfiguration& configuration,
+                       int waitMs = kReplyWaitMs);

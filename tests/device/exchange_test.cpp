@@ -1,0 +1,271 @@
+#include "device/Exchange.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "device/Configuration.h"
+#include "device/Frame.h"
+#include "sim/VirtualHidBus.h"
+#include "sim/VirtualModule.h"
+#include "tests/device/HexBytes.h"
+#include "tests/hid/VirtualLink.h"
+#include "text/Exception.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Faults that do not depend on timing are shown without the reply wait.
+constexpr int kNoWait = 0;
+// Later than any wait a test uses; only the bus clock brings it due.
+constexpr std::chrono::milliseconds kLate = 1h;
+
+using TFault = std::function<void(TVirtualModuleBehaviour&)>;
+
+void SetFault(TVirtualModule& module, const TFault& fault) {
+    TVirtualModuleBehaviour behaviour;
+    fault(behaviour);
+    module.SetBehaviour(behaviour);
+}
+
+TZorvanWifiConfiguration EditedConfiguration() {
+    TZorvanWifiConfiguration configuration;
+    configuration.Ssid = "Office 5G";
+    configuration.Password = "correct horse";
+    configuration.Security = 3;
+    configuration.Dhcp = false;
+    configuration.Ip = {10, 0, 0, 7};
+    configuration.Mask = {255, 0, 0, 0};
+    return configuration;
+}
+
+// What a failed load must leave of a record filled with these values.
+TZorvanWifiConfiguration CallersRecord() {
+    TZorvanWifiConfiguration record = EditedConfiguration();
+    record.Mac = {1, 2, 3, 4, 5, 6};
+    return record;
+}
+
+void ExpectSameSettings(const TZorvanWifiConfiguration& actual,
+                        const TZorvanWifiConfiguration& expected) {
+    EXPECT_EQ(actual.Ssid, expected.Ssid);
+    EXPECT_EQ(actual.Password, expected.Password);
+    EXPECT_EQ(actual.Security, expected.Security);
+    EXPECT_EQ(actual.Dhcp, expected.Dhcp);
+    EXPECT_EQ(actual.Ip, expected.Ip);
+    EXPECT_EQ(actual.Mask, expected.Mask);
+}
+
+void ExpectLoadFailedAndKeptTheRecord(const TZorvanWifiConfiguration& record) {
+    TZorvanWifiConfiguration expected = CallersRecord();
+    InitializeConfiguration(expected);
+    ExpectSameSettings(record, expected);
+    EXPECT_EQ(record.Mac, expected.Mac);
+}
+
+std::string JoinedPayloads(const std::vector<std::string>& reports) {
+    std::string joined;
+    for (const std::string& report : reports) {
+        joined.append(report, 2, static_cast<uint8_t>(report[1]));
+    }
+    return joined;
+}
+
+class ExchangeTest : public testing::Test {
+protected:
+    THidDevice* Link() { return &m_virtual.Link(); }
+
+    std::shared_ptr<TVirtualModule> m_module = std::make_shared<TVirtualModule>();
+    TVirtualLink m_virtual{m_module};
+};
+
+TEST_F(ExchangeTest, LoadSendsTheLoadRequestAndFillsTheRecord) {
+    TZorvanWifiConfiguration record = CallersRecord();
+    ASSERT_TRUE(LoadConfiguration(Link(), record, kNoWait));
+
+    const TZorvanWifiConfiguration stored = TVirtualModule::DefaultConfiguration();
+    ExpectSameSettings(record, stored);
+    EXPECT_EQ(record.Mac, stored.Mac);
+    std::string loadReport = HexBytes("40 09 2A 61 00 05 31 00 D1 6D 0D");
+    loadReport.resize(65, '\0');
+    EXPECT_EQ(m_module->ReceivedReports(), std::vector<std::string>{loadReport});
+}
+
+TEST_F(ExchangeTest, SaveSendsTheWriteImageAndTheModuleStoresIt) {
+    const TZorvanWifiConfiguration edited = EditedConfiguration();
+    ASSERT_TRUE(SaveConfiguration(Link(), edited, kNoWait));
+
+    const std::string request = JoinedPayloads(m_module->ReceivedReports());
+    ASSERT_EQ(request.size(), 79u);
+    EXPECT_EQ(request.substr(0, 7), HexBytes("2A 61 00 4B 31 00 D0"));
+    EXPECT_EQ(request.substr(7, kWriteImageSize), EncodeConfiguration(edited));
+    EXPECT_EQ(ValidateFrame(request), kFrameValid);
+    ExpectSameSettings(m_module->Configuration(), edited);
+    EXPECT_EQ(m_module->Configuration().Mac, TVirtualModule::DefaultConfiguration().Mac);
+}
+
+TEST_F(ExchangeTest, TransactHandsOverTheReplyDataAndCode) {
+    std::string reply;
+    uint8_t ack = 0x77;
+    ASSERT_TRUE(Transact(Link(), kRequestAddress, kRequestTag, kLoadCode, "", reply, ack, kNoWait));
+    EXPECT_EQ(reply.size(), kReadImageSize);
+    EXPECT_EQ(ack, kAccepted);
+
+    // A refusal is still a reply.
+    SetFault(*m_module, [](TVirtualModuleBehaviour& b) { b.Ack = 0x05; });
+    ASSERT_TRUE(Transact(Link(), kRequestAddress, kRequestTag, kLoadCode, "", reply, ack, kNoWait));
+    EXPECT_EQ(reply, "");
+    EXPECT_EQ(ack, 0x05);
+
+    SetFault(*m_module, [](TVirtualModuleBehaviour& b) { b.Silent = true; });
+    reply = "left over";
+    ack = 0x77;
+    EXPECT_FALSE(
+        Transact(Link(), kRequestAddress, kRequestTag, kLoadCode, "", reply, ack, kNoWait));
+    EXPECT_EQ(reply, "");
+    EXPECT_EQ(ack, 0x77);
+}
+
+TEST(ExchangeFailureTest, EveryFaultFailsTheExchange) {
+    struct Row {
+        const char* name;
+        bool save;
+        TFault fault;
+    };
+    const Row rows[] = {
+        {"load refused with code 0x01", false, [](auto& b) { b.Ack = 0x01; }},
+        {"load reply of 75 bytes", false, [](auto& b) { b.ShortLoadReply = true; }},
+        {"load unanswered", false, [](auto& b) { b.Silent = true; }},
+        {"load answered too late", false, [](auto& b) { b.ReplyDelay = kLate; }},
+        {"load reply with a damaged checksum", false, [](auto& b) { b.DamageChecksum = true; }},
+        {"load reply behind a count-0 report", false,
+         [](auto& b) { b.CountZeroReportFirst = true; }},
+        {"load request not sent", false, [](auto& b) { b.WritesBeforeFailure = 0; }},
+        {"module unplugged during the load", false, [](auto& b) { b.UnplugOnRequest = true; }},
+        {"save refused with code 0x01", true, [](auto& b) { b.Ack = 0x01; }},
+        {"save reply with one data byte", true, [](auto& b) { b.SaveReplyWithData = true; }},
+        {"save unanswered", true, [](auto& b) { b.Silent = true; }},
+        {"save request half sent", true, [](auto& b) { b.WritesBeforeFailure = 1; }},
+        {"module unplugged during the save", true, [](auto& b) { b.UnplugOnRequest = true; }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto module = std::make_shared<TVirtualModule>();
+        TVirtualLink virtualLink(module);
+        SetFault(*module, row.fault);
+        if (row.save) {
+            EXPECT_FALSE(SaveConfiguration(&virtualLink.Link(), EditedConfiguration(), kNoWait));
+        } else {
+            TZorvanWifiConfiguration record = CallersRecord();
+            EXPECT_FALSE(LoadConfiguration(&virtualLink.Link(), record, kNoWait));
+            ExpectLoadFailedAndKeptTheRecord(record);
+        }
+    }
+}
+
+TEST(ExchangeSuccessTest, ReplySplitOverManyReportsIsJoined) {
+    for (const size_t chunk : {size_t{1}, size_t{7}, size_t{62}}) {
+        SCOPED_TRACE(chunk);
+        const auto module = std::make_shared<TVirtualModule>();
+        TVirtualLink virtualLink(module);
+        SetFault(*module, [chunk](TVirtualModuleBehaviour& b) { b.ReplyChunkSize = chunk; });
+        TZorvanWifiConfiguration record;
+        EXPECT_TRUE(LoadConfiguration(&virtualLink.Link(), record, kNoWait));
+        EXPECT_EQ(record.Ssid, TVirtualModule::DefaultConfiguration().Ssid);
+        EXPECT_TRUE(SaveConfiguration(&virtualLink.Link(), EditedConfiguration(), kNoWait));
+    }
+}
+
+TEST_F(ExchangeTest, AReplyQueuedWithinTheWaitIsHeard) {
+    SetFault(*m_module, [](TVirtualModuleBehaviour& b) { b.ReplyDelay = kReplyWaitMs * 3ms / 4; });
+    TZorvanWifiConfiguration record;
+    EXPECT_TRUE(LoadConfiguration(Link(), record));
+}
+
+TEST_F(ExchangeTest, StaleReplyIsDiscardedByTheDrain) {
+    m_module->QueueStaleReply();
+    TZorvanWifiConfiguration record;
+    ASSERT_TRUE(LoadConfiguration(Link(), record, kNoWait));
+    EXPECT_EQ(record.Ssid, TVirtualModule::DefaultConfiguration().Ssid);
+}
+
+// A reply left queued by a failed exchange must not answer the next request:
+// each case fails once, then the module's name changes and the next load must
+// see the new one.
+TEST(ExchangeLeftoverTest, ReplyLeftQueuedIsDiscardedByTheNextExchange) {
+    struct Row {
+        const char* name;
+        TFault fault;
+    };
+    const Row rows[] = {
+        {"answer that came too late", [](auto& b) { b.ReplyDelay = kLate; }},
+        {"reply behind a count-0 report", [](auto& b) { b.CountZeroReportFirst = true; }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto module = std::make_shared<TVirtualModule>();
+        TVirtualLink virtualLink(module);
+        SetFault(*module, row.fault);
+        TZorvanWifiConfiguration record;
+        ASSERT_FALSE(LoadConfiguration(&virtualLink.Link(), record, kNoWait));
+
+        TVirtualHidBus::Instance().AdvanceClock(kLate);
+        TZorvanWifiConfiguration renamed = module->Configuration();
+        renamed.Ssid = "renamed";
+        module->SetConfiguration(renamed);
+        module->SetBehaviour(TVirtualModuleBehaviour());
+        ASSERT_TRUE(LoadConfiguration(&virtualLink.Link(), record, kNoWait));
+        EXPECT_EQ(record.Ssid, "renamed");
+    }
+}
+
+// A report the opening drain does not accept keeps what stands behind it for
+// the collecting drain: here a refusal that carries a full read image.
+TEST_F(ExchangeTest, RefusalCarryingAnImageStillFailsTheLoad) {
+    SetFault(*m_module, [](TVirtualModuleBehaviour& b) { b.Silent = true; });
+    const std::string image =
+        EncodeConfiguration(EditedConfiguration()) + std::string(sizeof(TMacOctets), '\x01');
+    const std::string refusal = BuildFrame(kRequestAddress, kRequestTag, 0x01, image);
+    m_module->SendInputReport(std::string(TVirtualModule::kReportSize, '\0'));
+    for (size_t pos = 0; pos < refusal.size(); pos += TVirtualModule::kMaxChunkSize) {
+        const std::string chunk = refusal.substr(pos, TVirtualModule::kMaxChunkSize);
+        std::string report = static_cast<char>(chunk.size()) + chunk;
+        report.resize(TVirtualModule::kReportSize, '\0');
+        m_module->SendInputReport(report);
+    }
+
+    TZorvanWifiConfiguration record = CallersRecord();
+    EXPECT_FALSE(LoadConfiguration(Link(), record, kNoWait));
+    ExpectLoadFailedAndKeptTheRecord(record);
+}
+
+TEST_F(ExchangeTest, CodelessReplyFrameRaises) {
+    SetFault(*m_module, [](TVirtualModuleBehaviour& b) { b.EightByteFrame = true; });
+    TZorvanWifiConfiguration record;
+    try {
+        LoadConfiguration(Link(), record, kNoWait);
+        FAIL() << "no exception";
+    } catch (const Exception& error) {
+        EXPECT_STREQ(error.what(), "Incorrect PACKET (Velkor format 97)!");
+    }
+}
+
+TEST(ExchangeNullDeviceTest, EveryOperationFails) {
+    TZorvanWifiConfiguration record = CallersRecord();
+    EXPECT_FALSE(LoadConfiguration(nullptr, record));
+    ExpectLoadFailedAndKeptTheRecord(record);
+    EXPECT_FALSE(SaveConfiguration(nullptr, EditedConfiguration()));
+
+    std::string reply = "left over";
+    uint8_t ack = 0x77;
+    EXPECT_FALSE(Transact(nullptr, kRequestAddress, kRequestTag, kLoadCode, "", reply, ack));
+    EXPECT_EQ(reply, "");
+    EXPECT_EQ(ack, 0x77);
+}
+
+}  // namespace
