@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Redraws the About window's pictures (logo.png, link.png, link-hover.png) in this folder.
+# Run it after changing the maker's web address or the drawing; commit the results.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+build=${BUILD_DIR:-$root/build-pictures}
+
+cmake -S "$root" -B "$build" -G Ninja >/dev/null
+cmake --build "$build" --target zorvan-about-pictures
+QT_QPA_PLATFORM=offscreen "$build/app/zorvan-about-pictures" "$here"
