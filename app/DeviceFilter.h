@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Which HID devices the device list shows: the maker's Wi-Fi modules. Each
+// test looks at the device string as single-byte text (Latin-1; characters
+// beyond it count as '?') with the ASCII letters a..z upper-cased and nothing
+// else changed.
+
+// The manufacturer string contains "HELMARK".
+bool PassesVendorTest(const std::wstring& vendorName);
+
+// The product string contains both "ZORVAN" and "WIFI".
+bool PassesProductTest(const std::wstring& productName);
+
+// text as single-byte characters, a..z upper-cased.
+std::string AsciiUpperCase(std::wstring_view text);

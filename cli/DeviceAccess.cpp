@@ -1,0 +1,14 @@
+#include "cli/DeviceAccess.h"
+
+#include <cerrno>
+
+#include <unistd.h>
+
+const char* const kUdevRuleHint =
+    "install the udev rule 70-zorvan-wifi.rules (the package puts it in /lib/udev/rules.d; "
+    "from a source tree: sudo cp packaging/70-zorvan-wifi.rules /etc/udev/rules.d/), run "
+    "'sudo udevadm control --reload-rules && sudo udevadm trigger', and plug the module in again";
+
+bool IsPermissionDenied(const std::string& path) {
+    return access(path.c_str(), R_OK | W_OK) != 0 && (errno == EACCES || errno == EPERM);
+}

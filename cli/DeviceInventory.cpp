@@ -1,0 +1,68 @@
+#include "cli/DeviceInventory.h"
+
+#include <cstdio>
+
+#include "app/DeviceFilter.h"
+#include "cli/TextEncoding.h"
+#include "hid/JvHidDevice.h"
+#include "hid/JvHidDeviceController.h"
+
+namespace {
+
+// The queue the window asks of the driver for each handle.
+constexpr int kInputBuffers = 128;
+
+}  // namespace
+
+std::vector<TDeviceEntry> TakeInventory(TJvHidDeviceController& controller,
+                                        const TPermissionProbe& isPermissionDenied) {
+    std::vector<TDeviceEntry> entries;
+    controller.OnEnumerate = [&](TJvHidDevice& HidDev, int Idx) {
+        TDeviceEntry entry;
+        entry.Index = Idx;
+        entry.Path = HidDev.DevicePath();
+        entry.VendorID = HidDev.VendorID();
+        entry.ProductID = HidDev.ProductID();
+        const bool open = HidDev.SetNumInputBuffers(kInputBuffers) &&
+                          HidDev.SetNumOverlappedBuffers(kInputBuffers);
+        if (!open) {
+            entry.Access = isPermissionDenied(entry.Path) ? TDeviceAccess::PermissionDenied
+                                                          : TDeviceAccess::OpenFailed;
+        }
+        // A fresh controller hands out each device once; the outcome only
+        // decides whether this run may keep using the device.
+        TJvHidDevice* checkedOut = nullptr;
+        if (controller.CheckOutByIndex(checkedOut, Idx))
+            entry.Device = checkedOut;
+        const std::wstring vendor = HidDev.VendorName();
+        const std::wstring product = HidDev.ProductName();
+        entry.VendorName = WideToUtf8(vendor);
+        entry.ProductName = WideToUtf8(product);
+        entry.SerialNumber = WideToUtf8(HidDev.SerialNumber());
+        entry.IsModule = PassesVendorTest(vendor) && PassesProductTest(product);
+        entries.push_back(std::move(entry));
+        return true;
+    };
+    controller.Enumerate();
+    controller.OnEnumerate = nullptr;
+    return entries;
+}
+
+std::string VidPidText(uint16_t vendorID, uint16_t productID) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%.4X/%.4X", static_cast<unsigned>(vendorID),
+                  static_cast<unsigned>(productID));
+    return text;
+}
+
+const char* AccessName(TDeviceAccess access) {
+    switch (access) {
+        case TDeviceAccess::Open:
+            return "ok";
+        case TDeviceAccess::PermissionDenied:
+            return "denied";
+        case TDeviceAccess::OpenFailed:
+            break;
+    }
+    return "failed";
+}

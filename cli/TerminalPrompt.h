@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+
+// Whether standard input is a terminal, where a pass phrase is typed rather
+// than piped in.
+bool StdinIsTerminal();
+
+// Writes prompt to standard error and reads one line from standard input with
+// the terminal's echo off, restoring the terminal afterwards (also when
+// reading throws). False at end of input.
+bool PromptWithoutEcho(const std::string& prompt, std::string& line);

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The tool speaks UTF-8 on its command line, standard streams and files; the
+// module stores names and pass phrases as single-byte Latin-1 text, the same
+// encoding the window uses. These convert between the two.
+
+// Converts UTF-8 text to Latin-1 bytes. False, with latin1 not meaningful,
+// when utf8 is not well-formed UTF-8 (overlong forms and surrogates included)
+// or holds a character beyond U+00FF.
+bool Utf8ToLatin1(std::string_view utf8, std::string& latin1);
+
+// Appends one character as UTF-8; a surrogate or a value beyond U+10FFFF is
+// written as U+FFFD.
+void AppendUtf8(std::string& out, uint32_t codePoint);
+
+// Every byte as the character of the same number, in UTF-8.
+std::string Latin1ToUtf8(std::string_view latin1);
+
+// A device string as UTF-8. UTF-16 surrogate pairs are joined where wchar_t
+// is 16 bits; anything that is no character becomes U+FFFD.
+std::string WideToUtf8(std::wstring_view text);
+
+// Text for a terminal, so a name cannot move the cursor or change colours:
+// control characters (U+0000..U+001F, U+007F..U+009F) and bytes that are not
+// UTF-8 become \xNN, the backslash becomes \\; everything else is unchanged.
+std::string EscapeControls(std::string_view utf8);

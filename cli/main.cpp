@@ -1,0 +1,32 @@
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "cli/CliRunner.h"
+#include "cli/DeviceAccess.h"
+#include "cli/TerminalPrompt.h"
+#include "hid/HidDeviceControllerFactory.h"
+#include "sim/DemoDevices.h"
+#include "sim/VirtualHidBus.h"
+#include "sim/VirtualHidDeviceController.h"
+
+namespace {
+
+TDeviceBackend OpenBackend(bool virtualDevices) {
+    if (!virtualDevices)
+        return {CreateHidDeviceController(), IsPermissionDenied};
+    PlugDemoDevices(TVirtualHidBus::Instance());
+    // Virtual devices have no node in the file system and always open.
+    return {CreateVirtualHidDeviceController(), [](const std::string&) { return false; }};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    TSecretPrompt prompt;
+    if (StdinIsTerminal())
+        prompt = PromptWithoutEcho;
+    const TCliEnvironment environment{std::cin, std::cout, std::cerr, OpenBackend, prompt};
+    return RunCli(args, environment);
+}

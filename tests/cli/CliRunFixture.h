@@ -1,0 +1,74 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/CliRunner.h"
+#include "sim/DemoDevices.h"
+#include "sim/VirtualHidBus.h"
+
+// Runs the tool in-process over a clean virtual bus, through a THidApi table
+// the test may change, and keeps a scratch folder for files.
+class TCliRunFixture : public ::testing::Test {
+protected:
+    struct TRun {
+        int Code = -1;
+        std::string Out;
+        std::string Err;
+    };
+
+    TCliRunFixture() : m_bus(TVirtualHidBus::Instance()), m_api(TVirtualHidBus::Api()) {
+        m_bus.Reset();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "zorvan-cli-XXXXXX").string();
+        m_folder = mkdtemp(pattern.data());
+    }
+    ~TCliRunFixture() override {
+        m_bus.Reset();
+        std::filesystem::remove_all(m_folder);
+    }
+
+    TRun Run(const std::vector<std::string>& args, const std::string& input = "",
+             const TSecretPrompt& prompt = {}) {
+        std::istringstream in(input);
+        std::ostringstream out;
+        std::ostringstream err;
+        const TCliEnvironment environment{
+            in, out, err,
+            [this](bool) {
+                ++m_backendsOpened;
+                return TDeviceBackend{std::make_unique<TJvHidDeviceController>(m_api, nullptr),
+                                      m_isPermissionDenied};
+            },
+            prompt};
+        TRun run;
+        run.Code = RunCli(args, environment);
+        run.Out = out.str();
+        run.Err = err.str();
+        return run;
+    }
+
+    std::string WriteFile(const std::string& name, const std::string& content) {
+        const std::string path = (m_folder / name).string();
+        std::ofstream(path, std::ios::binary) << content;
+        return path;
+    }
+
+    std::string ReadFile(const std::string& name) {
+        std::ifstream file(m_folder / name, std::ios::binary);
+        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    }
+
+    TVirtualHidBus& m_bus;
+    THidApi m_api;
+    TPermissionProbe m_isPermissionDenied = [](const std::string&) { return false; };
+    int m_backendsOpened = 0;
+    std::filesystem::path m_folder;
+};

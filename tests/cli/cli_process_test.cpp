@@ -1,0 +1,255 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "cli/JsonValue.h"
+
+// Runs the installed-to-be program as a process over the demo's virtual
+// devices, the way docs/cli.md shows it.
+
+namespace {
+
+constexpr int kSuccess = 0;
+constexpr int kModuleFailed = 1;
+constexpr int kUsage = 2;
+constexpr int kNoModule = 3;
+constexpr const char* kDemoPassword = "zorvan-demo-pass";
+
+std::string ShellQuoted(const std::string& word) {
+    std::string quoted = "'";
+    for (const char c : word) {
+        if (c == '\'')
+            quoted += "'\\''";
+        else
+            quoted.push_back(c);
+    }
+    return quoted + "'";
+}
+
+std::string ReadAll(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+class CliProcessTest : public ::testing::Test {
+protected:
+    struct TRun {
+        int Code = -1;
+        std::string Out;
+        std::string Err;
+    };
+
+    CliProcessTest() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "zorvan-cli-process-XXXXXX").string();
+        m_folder = mkdtemp(pattern.data());
+    }
+    ~CliProcessTest() override { std::filesystem::remove_all(m_folder); }
+
+    TRun Run(const std::vector<std::string>& args, const std::string& input = "") {
+        std::ofstream(m_folder / "in", std::ios::binary) << input;
+        std::string command = ShellQuoted(ZORVAN_WIFI_PROGRAM);
+        for (const std::string& arg : args)
+            command += " " + ShellQuoted(arg);
+        command += " <" + ShellQuoted((m_folder / "in").string()) + " >" +
+                   ShellQuoted((m_folder / "out").string()) + " 2>" +
+                   ShellQuoted((m_folder / "err").string());
+        const int status = std::system(command.c_str());
+        TRun run;
+        run.Code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.Out = ReadAll(m_folder / "out");
+        run.Err = ReadAll(m_folder / "err");
+        return run;
+    }
+
+    std::string Path(const std::string& name) const { return (m_folder / name).string(); }
+
+    std::filesystem::path m_folder;
+};
+
+TJsonValue Parsed(const std::string& text) {
+    TJsonValue document;
+    std::string error;
+    EXPECT_TRUE(ParseJson(text, document, error)) << error << "\n" << text;
+    return document;
+}
+
+std::vector<std::string> MemberNames(const TJsonValue& object) {
+    std::vector<std::string> names;
+    for (const auto& member : object.Members())
+        names.push_back(member.first);
+    return names;
+}
+
+const std::vector<std::string> kDeviceMembers = {"index",        "vendor", "product", "vidPid",
+                                                 "serialNumber", "path",   "module",  "access"};
+const std::vector<std::string> kConfigurationMembers = {
+    "ssid", "passwordSet", "security", "securityName", "dhcp", "ip", "mask", "mac"};
+
+TEST_F(CliProcessTest, ListShowsModulesAndWithAllEveryDevice) {
+    const TRun text = Run({"list", "--virtual"});
+    EXPECT_EQ(text.Code, kSuccess);
+    EXPECT_EQ(
+        text.Out,
+        "INDEX  VID/PID    SERIAL     ACCESS  VENDOR          PRODUCT             PATH\n"
+        "1      1234/00AB  ZW-000101  ok      HELMARK s.r.o.  ZORVAN WiFi Module  virtual/hidraw1\n"
+        "2      1234/00AB  ZW-000102  ok      HELMARK s.r.o.  ZORVAN WiFi Module  virtual/hidraw2\n"
+        "4      1234/00AB  ZW-000103  ok      HELMARK s.r.o.  ZORVAN WiFi Module  "
+        "virtual/hidraw4\n");
+    EXPECT_EQ(text.Err, "");
+
+    const TRun json = Run({"list", "--all", "--json", "--virtual"});
+    EXPECT_EQ(json.Code, kSuccess);
+    const TJsonValue document = Parsed(json.Out);
+    EXPECT_EQ(MemberNames(document), std::vector<std::string>{"devices"});
+    const auto& devices = document.Find("devices")->Items();
+    ASSERT_EQ(devices.size(), 5u);
+    for (const TJsonValue& device : devices)
+        EXPECT_EQ(MemberNames(device), kDeviceMembers);
+    EXPECT_EQ(devices[0].Find("product")->AsString(), "USB Keyboard");
+    EXPECT_FALSE(devices[0].Find("module")->AsBool());
+    EXPECT_EQ(devices[1].Find("vidPid")->AsString(), "1234/00AB");
+    EXPECT_EQ(devices[1].Find("access")->AsString(), "ok");
+}
+
+TEST_F(CliProcessTest, ShowPrintsThePassPhraseOnlyWhenAsked) {
+    const TRun text = Run({"show", "1", "--virtual"});
+    EXPECT_EQ(text.Code, kSuccess);
+    EXPECT_EQ(text.Out,
+              "module 1 (serial ZW-000101, virtual/hidraw1)\n"
+              "  SSID:           HELMARK-LAB\n"
+              "  Password:       set\n"
+              "  WiFi security:  5 WPA2 (AES)\n"
+              "  DHCP:           on\n"
+              "  IP:             192.168.1.50\n"
+              "  Net mask:       255.255.255.0\n"
+              "  MAC:            02-48-4D-00-00-01\n");
+
+    const TRun json = Run({"show", "ZW-000102", "1", "--json", "--virtual"});
+    EXPECT_EQ(json.Code, kSuccess);
+    EXPECT_EQ(json.Out.find(kDemoPassword), std::string::npos);
+    const TJsonValue document = Parsed(json.Out);
+    const auto& modules = document.Find("modules")->Items();
+    ASSERT_EQ(modules.size(), 2u);
+    EXPECT_EQ(MemberNames(modules[0]),
+              (std::vector<std::string>{"device", "result", "message", "configuration"}));
+    EXPECT_EQ(modules[0].Find("result")->AsString(), "loaded");
+    const TJsonValue& workshop = *modules[0].Find("configuration");
+    EXPECT_EQ(MemberNames(workshop), kConfigurationMembers);
+    EXPECT_EQ(workshop.Find("ssid")->AsString(), "Workshop-2G");
+    EXPECT_FALSE(workshop.Find("passwordSet")->AsBool());
+    EXPECT_EQ(workshop.Find("security")->AsNumber(), 0);
+    EXPECT_EQ(workshop.Find("securityName")->AsString(), "Open");
+
+    const TRun revealed = Run({"show", "1", "--json", "--show-password", "--virtual"});
+    const TJsonValue lab = *Parsed(revealed.Out).Find("modules")->Items()[0].Find("configuration");
+    EXPECT_EQ(lab.Find("password")->AsString(), kDemoPassword);
+    EXPECT_NE(Run({"show", "1", "--show-password", "--virtual"}).Out.find(kDemoPassword),
+              std::string::npos);
+}
+
+TEST_F(CliProcessTest, SetWritesVerifiesAndNeverPrintsThePassPhrase) {
+    const std::string secret = "Pipe Secret 7";
+    const TRun text = Run(
+        {"set", "1", "ZW-000102", "--ssid", "Caf\xC3\xA9 Lab", "--password-stdin", "--security",
+         "WPA2 (MIXED)", "--dhcp", "off", "--ip", "10.1.2.3", "--mask", "255.255.0.0", "--virtual"},
+        secret + "\n");
+    EXPECT_EQ(text.Code, kSuccess) << text.Err;
+    EXPECT_EQ(text.Out,
+              "module 1 (serial ZW-000101, virtual/hidraw1): saved and verified\n"
+              "module 2 (serial ZW-000102, virtual/hidraw2): saved and verified\n");
+    EXPECT_EQ(text.Err, "");
+
+    std::ofstream(Path("pass"), std::ios::binary) << "File Secret 8\n";
+    const TRun json = Run({"set", "all", "--password-file", Path("pass"), "--json", "--virtual"});
+    EXPECT_EQ(json.Code, kModuleFailed);
+    EXPECT_EQ(json.Out.find("File Secret 8"), std::string::npos);
+    EXPECT_EQ(json.Err.find("File Secret 8"), std::string::npos);
+    const TJsonValue document = Parsed(json.Out);
+    const auto& modules = document.Find("modules")->Items();
+    ASSERT_EQ(modules.size(), 3u);
+    for (const TJsonValue& module : modules) {
+        EXPECT_EQ(MemberNames(module),
+                  (std::vector<std::string>{"device", "result", "message", "differingFields"}));
+        EXPECT_EQ(MemberNames(*module.Find("device")), kDeviceMembers);
+    }
+    EXPECT_EQ(modules[0].Find("result")->AsString(), "verified");
+    EXPECT_EQ(modules[1].Find("result")->AsString(), "verified");
+    EXPECT_EQ(modules[2].Find("result")->AsString(), "failed");
+    EXPECT_EQ(modules[2].Find("message")->AsString(), "Loading configuration failed!");
+    EXPECT_EQ(json.Err,
+              "zorvan-wifi: module 4 (serial ZW-000103, virtual/hidraw4): Loading configuration "
+              "failed!\n");
+}
+
+TEST_F(CliProcessTest, ExportWritesJsonThatImportApplies) {
+    const TRun exported = Run({"export", "2", "--virtual"});
+    EXPECT_EQ(exported.Code, kSuccess);
+    EXPECT_EQ(exported.Out,
+              "{\n"
+              "  \"ssid\": \"Workshop-2G\",\n"
+              "  \"passwordSet\": false,\n"
+              "  \"security\": 0,\n"
+              "  \"securityName\": \"Open\",\n"
+              "  \"dhcp\": false,\n"
+              "  \"ip\": \"10.0.0.20\",\n"
+              "  \"mask\": \"255.0.0.0\",\n"
+              "  \"mac\": \"02-48-4D-00-00-02\"\n"
+              "}\n");
+    std::ofstream(Path("workshop.json"), std::ios::binary) << exported.Out;
+
+    const TRun imported = Run(
+        {"import", "1", "--input", Path("workshop.json"), "--password-stdin", "--virtual"}, "\n");
+    EXPECT_EQ(imported.Code, kSuccess) << imported.Err;
+    EXPECT_EQ(imported.Out, "module 1 (serial ZW-000101, virtual/hidraw1): saved and verified\n");
+}
+
+TEST_F(CliProcessTest, ExitCodesSayWhatFailed) {
+    struct TRow {
+        const char* name;
+        std::vector<std::string> args;
+        int code;
+        const char* errPart;
+    };
+    const std::vector<TRow> rows = {
+        {"silent module",
+         {"show", "4", "--virtual"},
+         kModuleFailed,
+         "Loading configuration failed!"},
+        {"one of two fails",
+         {"show", "4", "2", "--virtual"},
+         kModuleFailed,
+         "module 4 (serial ZW-000103, virtual/hidraw4): Loading configuration failed!"},
+        {"address that does not parse",
+         {"set", "1", "--mask", "255.255.255", "--virtual"},
+         kUsage,
+         "invalid net mask '255.255.255'"},
+        {"no command", {}, kUsage, "no command given (see zorvan-wifi --help)"},
+        {"no such module",
+         {"show", "ZW-999999", "--virtual"},
+         kNoModule,
+         "no module matches DEVICE 'ZW-999999'; modules present:"},
+        {"not a module",
+         {"show", "0", "--virtual"},
+         kNoModule,
+         "names device 0 (serial KB-4711, virtual/hidraw0), which is not a Zorvan Wi-Fi module"},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        const TRun run = Run(row.args);
+        EXPECT_EQ(run.Code, row.code);
+        EXPECT_NE(run.Err.find(row.errPart), std::string::npos) << run.Err;
+    }
+    const TRun help = Run({"--help"});
+    EXPECT_EQ(help.Code, kSuccess);
+    EXPECT_NE(help.Out.find("Exit status:"), std::string::npos);
+    EXPECT_EQ(help.Err, "");
+}
+
+}  // namespace

@@ -1,0 +1,276 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "CliRunFixture.h"
+#include "cli/JsonValue.h"
+#include "sim/VirtualModule.h"
+
+namespace {
+
+constexpr int kSuccess = 0;
+constexpr int kModuleFailed = 1;
+constexpr int kUsage = 2;
+constexpr int kNoModule = 3;
+constexpr int kPermissionDenied = 4;
+
+class CliRunTest : public TCliRunFixture {
+protected:
+    CliRunTest() : m_demo(PlugDemoDevices(m_bus)) {}
+
+    std::vector<TVirtualModule*> Modules() const {
+        return {m_demo.LabModule.get(), m_demo.WorkshopModule.get(), m_demo.SilentModule.get()};
+    }
+
+    void ExpectNothingSent() const {
+        for (const TVirtualModule* module : Modules())
+            EXPECT_TRUE(module->ReceivedReports().empty());
+    }
+
+    TDemoDevices m_demo;
+};
+
+TEST_F(CliRunTest, RejectedInputSendsNothing) {
+    struct TRow {
+        const char* name;
+        std::vector<std::string> args;
+        std::string input;
+        const char* messagePart;
+    };
+    const std::string badJson = WriteFile("bad.json", "{\"ssid\": ");
+    const std::string typo = WriteFile("typo.json", R"({"sssid": "x"})");
+    const std::string empty = WriteFile("empty.json", "{}");
+    const std::string withPassword = WriteFile("password.json", R"({"password": "p"})");
+    const std::string emptyFile = WriteFile("empty.txt", "");
+    const std::vector<TRow> rows = {
+        {"address that does not parse",
+         {"set", "all", "--ip", "192.168.1"},
+         "",
+         "invalid IP address"},
+        {"SSID too long", {"set", "1", "--ssid", std::string(31, 's')}, "", "at most 30"},
+        {"SSID beyond Latin-1", {"set", "1", "--ssid", "\xE2\x82\xAC"}, "", "only Latin-1"},
+        {"unknown security", {"set", "1", "--security", "wpa3"}, "", "unknown security mode"},
+        {"pass phrase too long from stdin",
+         {"set", "1", "--password-stdin"},
+         std::string(31, 'p') + "\n",
+         "pass phrase: at most 30"},
+        {"no pass phrase on stdin", {"set", "1", "--password-stdin"}, "", "no pass phrase"},
+        {"empty pass phrase file",
+         {"set", "1", "--password-file", emptyFile},
+         "",
+         "no pass phrase in"},
+        {"missing pass phrase file",
+         {"set", "1", "--password-file", "/nonexistent/p"},
+         "",
+         "cannot read /nonexistent/p"},
+        {"import file that is a folder",
+         {"import", "1", "--input", m_folder.string()},
+         "",
+         "cannot read"},
+        {"malformed import file", {"import", "1", "--input", badJson}, "", "unexpected end"},
+        {"misspelt import member", {"import", "1", "--input", typo}, "", "unknown member"},
+        {"import file setting nothing", {"import", "1", "--input", empty}, "", "sets no field"},
+        {"pass phrase twice",
+         {"import", "1", "--input", withPassword, "--password-stdin"},
+         "q\n",
+         "holds a pass phrase"},
+        {"unknown option", {"set", "1", "--ssid", "x", "--force"}, "", "unknown option"},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        const TRun run = Run(row.args, row.input);
+        EXPECT_EQ(run.Code, kUsage);
+        EXPECT_EQ(run.Out, "");
+        EXPECT_NE(run.Err.find(row.messagePart), std::string::npos) << run.Err;
+    }
+    EXPECT_EQ(m_backendsOpened, 0);
+    ExpectNothingSent();
+}
+
+TEST_F(CliRunTest, PassPhraseFromStdinOrFileIsWrittenAndNeverPrinted) {
+    const std::string secret = "Top Secret-42";
+    for (const bool json : {false, true}) {
+        SCOPED_TRACE(json ? "json" : "text");
+        std::vector<std::string> args = {"set", "1", "--password-stdin"};
+        if (json)
+            args.push_back("--json");
+        const TRun run = Run(args, secret + "\r\n");
+        EXPECT_EQ(run.Code, kSuccess) << run.Err;
+        EXPECT_EQ(m_demo.LabModule->Configuration().Password, secret);
+        EXPECT_EQ(run.Out.find(secret), std::string::npos);
+        EXPECT_EQ(run.Err.find(secret), std::string::npos);
+    }
+
+    const std::string file = WriteFile("pass.txt", "File Secret\nsecond line\n");
+    const TRun fromFile = Run({"set", "2", "--password-file", file});
+    EXPECT_EQ(fromFile.Code, kSuccess) << fromFile.Err;
+    EXPECT_EQ(m_demo.WorkshopModule->Configuration().Password, "File Secret");
+    EXPECT_EQ(fromFile.Out.find("File Secret"), std::string::npos);
+
+    const TRun shown = Run({"show", "2", "--json"});
+    EXPECT_EQ(shown.Out.find("File Secret"), std::string::npos);
+    EXPECT_NE(shown.Out.find("\"passwordSet\": true"), std::string::npos);
+    const TRun revealed = Run({"show", "2", "--show-password"});
+    EXPECT_NE(revealed.Out.find("File Secret"), std::string::npos);
+}
+
+TEST_F(CliRunTest, PromptAsksTwiceAndRefusesDifferentAnswers) {
+    std::vector<std::string> answers;
+    std::vector<std::string> prompts;
+    const TSecretPrompt prompt = [&](const std::string& text, std::string& line) {
+        prompts.push_back(text);
+        if (answers.empty())
+            return false;
+        line = answers.front();
+        answers.erase(answers.begin());
+        return true;
+    };
+    answers = {"typo-one", "typo-two"};
+    EXPECT_EQ(Run({"set", "1", "--password-stdin"}, "", prompt).Code, kUsage);
+    ExpectNothingSent();
+
+    answers = {"Caf\xC3\xA9", "Caf\xC3\xA9"};
+    const TRun run = Run({"set", "1", "--password-stdin"}, "ignored when prompting\n", prompt);
+    EXPECT_EQ(run.Code, kSuccess) << run.Err;
+    EXPECT_EQ(m_demo.LabModule->Configuration().Password, "Caf\xE9");
+    EXPECT_EQ(prompts.size(), 4u);
+}
+
+TEST_F(CliRunTest, OneFailingModuleDoesNotStopTheOthers) {
+    const TRun run = Run({"set", "4", "1", "2", "--ssid", "Fleet", "--security", "3"});
+    EXPECT_EQ(run.Code, kModuleFailed);
+    EXPECT_EQ(m_demo.LabModule->Configuration().Ssid, "Fleet");
+    EXPECT_EQ(m_demo.WorkshopModule->Configuration().Ssid, "Fleet");
+    EXPECT_EQ(m_demo.WorkshopModule->Configuration().Security, 3);
+    EXPECT_EQ(m_demo.WorkshopModule->Configuration().Ip, (TIpOctets{10, 0, 0, 20}));
+    EXPECT_NE(run.Out.find("module 1 (serial ZW-000101, virtual/hidraw1): saved and verified"),
+              std::string::npos)
+        << run.Out;
+    EXPECT_NE(run.Out.find("module 2 (serial ZW-000102, virtual/hidraw2): saved and verified"),
+              std::string::npos);
+    EXPECT_NE(run.Err.find("module 4 (serial ZW-000103, virtual/hidraw4): Loading configuration "
+                           "failed!"),
+              std::string::npos)
+        << run.Err;
+}
+
+TEST_F(CliRunTest, DamagedReplyFailsOnlyItsModule) {
+    TVirtualModuleBehaviour codeless;
+    codeless.EightByteFrame = true;
+    m_demo.LabModule->SetBehaviour(codeless);
+    const TRun run = Run({"show", "1", "2"});
+    EXPECT_EQ(run.Code, kModuleFailed);
+    EXPECT_NE(run.Err.find("module 1 (serial ZW-000101, virtual/hidraw1): Incorrect PACKET (Velkor "
+                           "format 97)!"),
+              std::string::npos)
+        << run.Err;
+    EXPECT_NE(run.Out.find("Workshop-2G"), std::string::npos);
+}
+
+TEST_F(CliRunTest, NoVerifySavesWithoutLoadingBack) {
+    const TRun run = Run({"set", "1", "--dhcp", "off", "--no-verify", "--json"});
+    EXPECT_EQ(run.Code, kSuccess) << run.Err;
+    EXPECT_NE(run.Out.find("\"result\": \"saved\""), std::string::npos);
+    EXPECT_NE(run.Out.find("\"message\": \"saved, not verified\""), std::string::npos);
+    EXPECT_FALSE(m_demo.LabModule->Configuration().Dhcp);
+    // One load request of one report, one save request of two.
+    EXPECT_EQ(m_demo.LabModule->ReceivedReports().size(), 3u);
+}
+
+TEST_F(CliRunTest, ExportThenImportCopiesEverythingButPassPhraseAndMac) {
+    const std::string exported = (m_folder / "lab.json").string();
+    const TRun exportRun = Run({"export", "ZW-000101", "--output", exported});
+    EXPECT_EQ(exportRun.Code, kSuccess) << exportRun.Err;
+    EXPECT_EQ(exportRun.Out, "");
+    EXPECT_EQ(ReadFile("lab.json").find("zorvan-demo-pass"), std::string::npos);
+
+    const TRun importRun = Run({"import", "virtual/hidraw2", "--input", exported});
+    EXPECT_EQ(importRun.Code, kSuccess) << importRun.Err;
+    const TZorvanWifiConfiguration lab = m_demo.LabModule->Configuration();
+    const TZorvanWifiConfiguration workshop = m_demo.WorkshopModule->Configuration();
+    EXPECT_EQ(workshop.Ssid, lab.Ssid);
+    EXPECT_EQ(workshop.Security, lab.Security);
+    EXPECT_EQ(workshop.Dhcp, lab.Dhcp);
+    EXPECT_EQ(workshop.Ip, lab.Ip);
+    EXPECT_EQ(workshop.Mask, lab.Mask);
+    EXPECT_EQ(workshop.Password, "");
+    EXPECT_EQ(workshop.Mac, (TMacOctets{0x02, 0x48, 0x4D, 0x00, 0x00, 0x02}));
+
+    const TRun unwritable = Run({"export", "1", "--output", "/nonexistent/lab.json"});
+    EXPECT_EQ(unwritable.Code, kUsage);
+    EXPECT_NE(unwritable.Err.find("cannot write /nonexistent/lab.json"), std::string::npos);
+}
+
+// A module that acknowledges every save and keeps its old settings: the
+// table's write goes through the bus, after which the module is put back.
+TVirtualModule* g_forgetfulModule = nullptr;
+TZorvanWifiConfiguration g_keptConfiguration;
+
+int ForgetfulWrite(hid_device* device, const unsigned char* data, size_t length) {
+    const int written = TVirtualHidBus::Api().Write(device, data, length);
+    g_forgetfulModule->SetConfiguration(g_keptConfiguration);
+    return written;
+}
+
+TEST_F(CliRunTest, VerifyReportsTheFieldsAModuleDidNotKeep) {
+    g_forgetfulModule = m_demo.LabModule.get();
+    g_keptConfiguration = m_demo.LabModule->Configuration();
+    m_api.Write = ForgetfulWrite;
+
+    const TRun run =
+        Run({"set", "1", "--ssid", "Changed", "--ip", "192.168.1.50", "--dhcp", "off", "--json"});
+    EXPECT_EQ(run.Code, kModuleFailed);
+    TJsonValue document;
+    std::string error;
+    ASSERT_TRUE(ParseJson(run.Out, document, error)) << error;
+    const TJsonValue& module = document.Find("modules")->Items().at(0);
+    EXPECT_EQ(module.Find("result")->AsString(), "mismatch");
+    const auto& fields = module.Find("differingFields")->Items();
+    ASSERT_EQ(fields.size(), 2u);
+    EXPECT_EQ(fields[0].AsString(), "ssid");
+    EXPECT_EQ(fields[1].AsString(), "dhcp");
+    EXPECT_NE(run.Err.find("differ when loaded back: ssid dhcp"), std::string::npos) << run.Err;
+}
+
+// Opening the lab module's node fails as it does without the udev rule.
+hid_device* DenyingOpenPath(const char* path) {
+    return std::string(path) == "virtual/hidraw1" ? nullptr : TVirtualHidBus::Api().OpenPath(path);
+}
+
+TEST_F(CliRunTest, PermissionDeniedNamesTheUdevRule) {
+    m_api.OpenPath = DenyingOpenPath;
+    m_isPermissionDenied = [](const std::string& path) { return path == "virtual/hidraw1"; };
+
+    const TRun named = Run({"show", "virtual/hidraw1"});
+    EXPECT_EQ(named.Code, kPermissionDenied);
+    EXPECT_NE(named.Err.find("permission denied opening virtual/hidraw1"), std::string::npos);
+    EXPECT_NE(named.Err.find("70-zorvan-wifi.rules"), std::string::npos);
+
+    const TRun list = Run({"list", "--all", "--json"});
+    EXPECT_EQ(list.Code, kSuccess);
+    EXPECT_NE(list.Out.find("\"access\": \"denied\""), std::string::npos);
+    const TRun modulesOnly = Run({"list"});
+    EXPECT_NE(modulesOnly.Err.find("70-zorvan-wifi.rules"), std::string::npos);
+
+    m_bus.Unplug("virtual/hidraw2");
+    m_bus.Unplug("virtual/hidraw4");
+    const TRun all = Run({"set", "all", "--ssid", "x"});
+    EXPECT_EQ(all.Code, kPermissionDenied);
+    ExpectNothingSent();
+}
+
+TEST_F(CliRunTest, UnknownOrAmbiguousDeviceSendsNothing) {
+    const TRun unknown = Run({"set", "ZW-999999", "--ssid", "x"});
+    EXPECT_EQ(unknown.Code, kNoModule);
+    EXPECT_NE(unknown.Err.find("modules present: 1 (serial ZW-000101"), std::string::npos);
+
+    // Serial number "1" on the module at index 5: "1" now names two modules.
+    m_bus.Plug(std::make_shared<TVirtualModule>(L"1"));
+    const TRun ambiguous = Run({"set", "1", "--ssid", "x"});
+    EXPECT_EQ(ambiguous.Code, kUsage);
+    EXPECT_NE(ambiguous.Err.find("matches several modules"), std::string::npos) << ambiguous.Err;
+    ExpectNothingSent();
+}
+
+}  // namespace

@@ -1,0 +1,189 @@
+#include "cli/CliCommand.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli/CliError.h"
+
+namespace {
+
+using TArgs = std::vector<std::string>;
+
+TEST(CommandLineTest, ReadsVerbsDevicesAndOptions) {
+    struct TRow {
+        const char* name;
+        TArgs args;
+        TCliCommand expected;
+    };
+    const auto command = [](TVerb verb, std::vector<std::string> devices = {}) {
+        TCliCommand c;
+        c.Verb = verb;
+        c.Devices = std::move(devices);
+        return c;
+    };
+    std::vector<TRow> rows;
+    {
+        TCliCommand c = command(TVerb::List);
+        c.AllDevices = c.Json = c.Virtual = true;
+        rows.push_back(
+            {"list with every flag, options first", {"--json", "list", "--all", "--virtual"}, c});
+    }
+    {
+        TCliCommand c = command(TVerb::Show, {"1", "ZW-000102"});
+        c.ShowPassword = true;
+        rows.push_back({"show several devices", {"show", "1", "--show-password", "ZW-000102"}, c});
+    }
+    {
+        TCliCommand c = command(TVerb::Set, {"all"});
+        c.Ssid = "Lab";
+        c.Security = "WPA2 (AES)";
+        c.Dhcp = "off";
+        c.Ip = "10.0.0.1";
+        c.Mask = "255.0.0.0";
+        c.PasswordStdin = true;
+        c.NoVerify = true;
+        rows.push_back({"set with both value forms",
+                        {"set", "all", "--ssid=Lab", "--security", "WPA2 (AES)", "--dhcp", "off",
+                         "--ip=10.0.0.1", "--mask", "255.0.0.0", "--password-stdin", "--no-verify"},
+                        c});
+    }
+    {
+        TCliCommand c = command(TVerb::Set, {"1"});
+        c.Ssid = "-dash";
+        rows.push_back({"a value may begin with a dash", {"set", "1", "--ssid", "-dash"}, c});
+    }
+    {
+        TCliCommand c = command(TVerb::Set, {"1"});
+        c.Ssid = "";
+        rows.push_back({"an empty value", {"set", "1", "--ssid="}, c});
+    }
+    {
+        TCliCommand c = command(TVerb::Set, {"1"});
+        c.PasswordFile = "/tmp/pass";
+        rows.push_back(
+            {"pass phrase from a file", {"set", "--password-file", "/tmp/pass", "1"}, c});
+    }
+    {
+        TCliCommand c = command(TVerb::Show, {"--virtual", "-"});
+        rows.push_back({"after -- every word is a device", {"show", "--", "--virtual", "-"}, c});
+    }
+    {
+        TCliCommand c = command(TVerb::Export, {"2"});
+        c.OutputFile = "out.json";
+        rows.push_back({"export to a file", {"export", "2", "--output", "out.json"}, c});
+    }
+    {
+        TCliCommand c = command(TVerb::Import, {"1", "2"});
+        c.InputFile = "in.json";
+        c.Json = true;
+        rows.push_back({"import", {"import", "1", "2", "--input", "in.json", "--json"}, c});
+    }
+    rows.push_back({"help verb", {"help"}, command(TVerb::Help)});
+    rows.push_back(
+        {"--help wins over anything", {"set", "--bogus", "--help"}, command(TVerb::Help)});
+    rows.push_back({"-h", {"-h"}, command(TVerb::Help)});
+    rows.push_back({"--version", {"--version"}, command(TVerb::Version)});
+
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        const TCliCommand actual = ParseCommandLine(row.args);
+        const TCliCommand& expected = row.expected;
+        EXPECT_EQ(actual.Verb, expected.Verb);
+        EXPECT_EQ(actual.Devices, expected.Devices);
+        EXPECT_EQ(actual.Virtual, expected.Virtual);
+        EXPECT_EQ(actual.Json, expected.Json);
+        EXPECT_EQ(actual.AllDevices, expected.AllDevices);
+        EXPECT_EQ(actual.ShowPassword, expected.ShowPassword);
+        EXPECT_EQ(actual.NoVerify, expected.NoVerify);
+        EXPECT_EQ(actual.PasswordStdin, expected.PasswordStdin);
+        EXPECT_EQ(actual.PasswordFile, expected.PasswordFile);
+        EXPECT_EQ(actual.Ssid, expected.Ssid);
+        EXPECT_EQ(actual.Security, expected.Security);
+        EXPECT_EQ(actual.Dhcp, expected.Dhcp);
+        EXPECT_EQ(actual.Ip, expected.Ip);
+        EXPECT_EQ(actual.Mask, expected.Mask);
+        EXPECT_EQ(actual.OutputFile, expected.OutputFile);
+        EXPECT_EQ(actual.InputFile, expected.InputFile);
+    }
+}
+
+TEST(CommandLineTest, RejectsMisuseAsUsageError) {
+    struct TRow {
+        const char* name;
+        TArgs args;
+        const char* messagePart;
+    };
+    const std::vector<TRow> rows = {
+        {"nothing", {}, "no command given"},
+        {"options only", {"--json"}, "no command given"},
+        {"unknown verb", {"frobnicate"}, "unknown command 'frobnicate'"},
+        {"unknown option", {"list", "--colour"}, "unknown option '--colour'"},
+        {"pass phrase on the command line",
+         {"set", "1", "--password", "x"},
+         "unknown option '--password'"},
+        {"option of another verb", {"show", "1", "--ssid", "x"}, "show does not take --ssid"},
+        {"--all is for list", {"show", "1", "--all"}, "show does not take --all"},
+        {"export always writes JSON", {"export", "1", "--json"}, "export does not take --json"},
+        {"option given twice",
+         {"set", "1", "--ssid", "a", "--ssid", "b"},
+         "option --ssid given twice"},
+        {"missing value", {"set", "1", "--ip"}, "option --ip needs a value"},
+        {"flag with a value", {"list", "--json=yes"}, "option --json takes no value"},
+        {"list with a device", {"list", "1"}, "list takes no DEVICE"},
+        {"show without a device", {"show"}, "show needs at least one DEVICE"},
+        {"export of two devices", {"export", "1", "2"}, "export takes exactly one DEVICE"},
+        {"set without a field", {"set", "1", "--no-verify"}, "set needs at least one of"},
+        {"two pass phrase sources",
+         {"set", "1", "--password-stdin", "--password-file", "f"},
+         "either --password-stdin or --password-file"},
+        {"import without input", {"import", "1"}, "import needs --input FILE"},
+        {"help with arguments", {"help", "list"}, "help takes no arguments"},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        try {
+            ParseCommandLine(row.args);
+            ADD_FAILURE() << "accepted";
+        } catch (const ECliError& error) {
+            EXPECT_EQ(error.Code(), TExitCode::Usage);
+            EXPECT_NE(std::string(error.what()).find(row.messagePart), std::string::npos)
+                << error.what();
+        }
+    }
+}
+
+TEST(CommandLineTest, HelpDocumentsEveryVerbOptionAndExitCode) {
+    const std::string help = UsageText();
+    for (const char* word : {"list",
+                             "show",
+                             "set",
+                             "export",
+                             "import",
+                             "--virtual",
+                             "--json",
+                             "--all",
+                             "--show-password",
+                             "--ssid",
+                             "--password-stdin",
+                             "--password-file",
+                             "--security",
+                             "--dhcp",
+                             "--ip",
+                             "--mask",
+                             "--no-verify",
+                             "--output",
+                             "--input",
+                             "wpa2aes",
+                             "70-zorvan-wifi.rules"}) {
+        SCOPED_TRACE(word);
+        EXPECT_NE(help.find(word), std::string::npos);
+    }
+    for (const char* code : {"  0  ", "  1  ", "  2  ", "  3  ", "  4  "}) {
+        SCOPED_TRACE(code);
+        EXPECT_NE(help.find(code), std::string::npos);
+    }
+}
+
+}  // namespace

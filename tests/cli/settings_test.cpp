@@ -1,0 +1,260 @@
+#include "cli/SettingsChange.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli/CliError.h"
+#include "cli/ConfigurationFile.h"
+#include "cli/JsonValue.h"
+#include "cli/SecurityMode.h"
+#include "cli/TextEncoding.h"
+
+using namespace std::string_literals;
+
+namespace {
+
+TEST(TextEncodingTest, Utf8ToLatin1AcceptsOnlyLatin1Characters) {
+    struct TRow {
+        const char* name;
+        std::string utf8;
+        bool ok;
+        std::string latin1;
+    };
+    const std::vector<TRow> rows = {
+        {"ASCII", "Lab 1", true, "Lab 1"},
+        {"two-byte Latin-1", "Caf\xC3\xA9 \xC3\x91", true, "Caf\xE9 \xD1"},
+        {"lowest and highest two-byte", "\xC2\x80\xC3\xBF", true, "\x80\xFF"},
+        {"zero byte kept",
+         "a\x00"s
+         "b",
+         true,
+         "a\x00"s
+         "b"},
+        {"euro sign is beyond Latin-1", "\xE2\x82\xAC", false, ""},
+        {"first character beyond Latin-1", "\xC4\x80", false, ""},
+        {"emoji", "\xF0\x9F\x98\x80", false, ""},
+        {"raw Latin-1 byte is not UTF-8", "Caf\xE9", false, ""},
+        {"overlong form of 'A'", "\xC1\x81", false, ""},
+        {"truncated sequence", "\xC3", false, ""},
+        {"stray continuation byte", "\x80", false, ""},
+        {"surrogate", "\xED\xA0\x80", false, ""},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string latin1;
+        EXPECT_EQ(Utf8ToLatin1(row.utf8, latin1), row.ok);
+        if (row.ok) {
+            EXPECT_EQ(latin1, row.latin1);
+            EXPECT_EQ(Latin1ToUtf8(latin1), row.utf8);
+        }
+    }
+}
+
+TEST(TextEncodingTest, EveryLatin1ByteSurvivesTheRoundTrip) {
+    std::string all;
+    for (int byte = 0; byte <= 0xFF; ++byte)
+        all.push_back(static_cast<char>(byte));
+    std::string back;
+    ASSERT_TRUE(Utf8ToLatin1(Latin1ToUtf8(all), back));
+    EXPECT_EQ(back, all);
+}
+
+TEST(TextEncodingTest, EscapeControlsKeepsTheTerminalSafe) {
+    EXPECT_EQ(EscapeControls("plain Caf\xC3\xA9"), "plain Caf\xC3\xA9");
+    EXPECT_EQ(EscapeControls("\x1B[31mred"), "\\x1B[31mred");
+    EXPECT_EQ(EscapeControls("a\\b"), "a\\\\b");
+    EXPECT_EQ(EscapeControls("\x7F"), "\\x7F");
+    EXPECT_EQ(EscapeControls("\xC2\x9B"
+                             "2J"),
+              "\\x9B2J");  // C1 control sequence introducer
+    EXPECT_EQ(EscapeControls("\xFF"), "\\xFF");
+    EXPECT_EQ(WideToUtf8(L"HELMARK \u00E9"), "HELMARK \xC3\xA9");
+}
+
+TEST(SecurityModeTest, ReadsCodesAndItemTexts) {
+    struct TRow {
+        const char* text;
+        bool ok;
+        uint8_t code;
+    };
+    const std::vector<TRow> rows = {
+        {"0", true, 0},
+        {"7", true, 7},
+        {"Open", true, 0},
+        {"wepopen", true, 1},
+        {"WEP  (Shared)", true, 2},
+        {"wpa tkip", true, 3},
+        {"WPA (AES)", true, 4},
+        {"wpa2aes", true, 5},
+        {"WPA2-TKIP", true, 6},
+        {"wpa2 (mixed)", true, 7},
+        {"8", false, 0},
+        {"-1", false, 0},
+        {"05", false, 0},
+        {"wpa3", false, 0},
+        {"", false, 0},
+        {"()", false, 0},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.text);
+        uint8_t code = 0xEE;
+        EXPECT_EQ(ParseSecurityMode(row.text, code), row.ok);
+        EXPECT_EQ(code, row.ok ? row.code : 0xEE);
+    }
+    EXPECT_EQ(SecurityModeText(5), "WPA2 (AES)");
+    EXPECT_EQ(SecurityModeText(8), "");
+}
+
+TEST(SettingsValidationTest, AcceptsWhatTheModuleCanStore) {
+    TSettingsText text;
+    text.Ssid = "Caf\xC3\xA9-" + std::string(25, 'x');  // 30 Latin-1 bytes, 31 UTF-8 bytes
+    text.Password = "";
+    text.Security = "wpa2mixed";
+    text.Dhcp = "ON";
+    text.Ip = "192.168.001.$0A";  // the window's parser: leading zeros and hex octets
+    text.Mask = "255.255.255.0";
+    const TSettingsChange change = ValidateSettings(text);
+    EXPECT_EQ(change.Ssid, "Caf\xE9-" + std::string(25, 'x'));
+    EXPECT_EQ(change.Password, "");
+    EXPECT_EQ(change.Security, 7);
+    EXPECT_EQ(change.Dhcp, true);
+    EXPECT_EQ(change.Ip, (TIpOctets{192, 168, 1, 10}));
+    EXPECT_EQ(change.Mask, (TIpOctets{255, 255, 255, 0}));
+
+    const TSettingsChange nothing = ValidateSettings({});
+    EXPECT_FALSE(nothing.Ssid || nothing.Password || nothing.Security || nothing.Dhcp ||
+                 nothing.Ip || nothing.Mask);
+}
+
+TEST(SettingsValidationTest, RejectsWhatTheModuleWouldChangeOrCannotStore) {
+    struct TRow {
+        const char* name;
+        TSettingsText text;
+        const char* messagePart;
+    };
+    const auto ssid = [](std::string value) {
+        TSettingsText t;
+        t.Ssid = std::move(value);
+        return t;
+    };
+    TSettingsText longPassword;
+    longPassword.Password = std::string(31, 'p');
+    TSettingsText badSecurity;
+    badSecurity.Security = "wpa3";
+    TSettingsText badDhcp;
+    badDhcp.Dhcp = "yes";
+    TSettingsText shortIp;
+    shortIp.Ip = "192.168.1";
+    TSettingsText bigOctet;
+    bigOctet.Mask = "255.255.256.0";
+    const std::vector<TRow> rows = {
+        {"31 bytes", ssid(std::string(31, 's')), "SSID: at most 30 characters, 31 given"},
+        {"30 characters but 31 bytes in Latin-1", ssid("\xC3\xA9" + std::string(30, 'x')),
+         "at most 30"},
+        {"character beyond Latin-1", ssid("\xE2\x82\xAC"), "only Latin-1"},
+        {"malformed UTF-8", ssid("\xFF"), "only Latin-1"},
+        {"leading space the module drops", ssid(" Lab"), "may not begin with a space"},
+        {"leading control character", ssid("\tLab"), "may not begin with a space"},
+        {"long pass phrase", longPassword, "pass phrase: at most 30"},
+        {"unknown security", badSecurity, "unknown security mode 'wpa3'"},
+        {"DHCP other than on or off", badDhcp, "DHCP must be on or off"},
+        {"three-part address", shortIp, "invalid IP address '192.168.1'"},
+        {"octet above 255", bigOctet, "invalid net mask"},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        try {
+            ValidateSettings(row.text);
+            ADD_FAILURE() << "accepted";
+        } catch (const ECliError& error) {
+            EXPECT_EQ(error.Code(), TExitCode::Usage);
+            EXPECT_NE(std::string(error.what()).find(row.messagePart), std::string::npos)
+                << error.what();
+        }
+    }
+}
+
+TEST(SettingsValidationTest, ApplyChangesOnlyGivenFieldsAndComparisonNamesTheOthers) {
+    TZorvanWifiConfiguration configuration;
+    configuration.Ssid = "Old";
+    configuration.Password = "secret";
+    configuration.Security = 5;
+    configuration.Ip = {10, 0, 0, 1};
+    configuration.Mac = {1, 2, 3, 4, 5, 6};
+    TSettingsChange change;
+    change.Ssid = "New";
+    change.Dhcp = true;
+    TZorvanWifiConfiguration changed = configuration;
+    ApplySettings(change, changed);
+    EXPECT_EQ(changed.Ssid, "New");
+    EXPECT_TRUE(changed.Dhcp);
+    EXPECT_EQ(changed.Password, "secret");
+    EXPECT_EQ(changed.Ip, configuration.Ip);
+
+    EXPECT_EQ(DifferingFields(changed, changed), std::vector<std::string>{});
+    TZorvanWifiConfiguration otherMac = changed;
+    otherMac.Mac = {9, 9, 9, 9, 9, 9};
+    EXPECT_EQ(DifferingFields(changed, otherMac), std::vector<std::string>{});
+    EXPECT_EQ(DifferingFields(changed, configuration), (std::vector<std::string>{"ssid", "dhcp"}));
+    TZorvanWifiConfiguration allDiffer;
+    allDiffer.Security = 1;
+    allDiffer.Dhcp = true;
+    allDiffer.Mask = {1, 1, 1, 1};
+    EXPECT_EQ(DifferingFields(configuration, allDiffer),
+              (std::vector<std::string>{"ssid", "password", "security", "dhcp", "ip", "mask"}));
+}
+
+TSettingsText FromJson(const std::string& text) {
+    TJsonValue document;
+    std::string error;
+    EXPECT_TRUE(ParseJson(text, document, error)) << error;
+    return SettingsFromJson(document);
+}
+
+TEST(ConfigurationFileTest, ReadsTheExportShape) {
+    const TSettingsText text = FromJson(R"json({
+        "ssid": "Caf\u00e9", "passwordSet": true, "security": 5, "securityName": "WPA2 (AES)",
+        "dhcp": false, "ip": "192.168.1.50", "mask": "255.255.255.0", "mac": "02-48-4D-00-00-01"})json");
+    EXPECT_EQ(text.Ssid, "Caf\xC3\xA9");
+    EXPECT_FALSE(text.Password);
+    EXPECT_EQ(text.Security, "5");
+    EXPECT_EQ(text.Dhcp, "off");
+    EXPECT_EQ(text.Ip, "192.168.1.50");
+    EXPECT_EQ(text.Mask, "255.255.255.0");
+
+    const TSettingsText partial = FromJson(R"({"security": "wpa2aes", "password": "p"})");
+    EXPECT_EQ(partial.Security, "wpa2aes");
+    EXPECT_EQ(partial.Password, "p");
+    EXPECT_FALSE(partial.Ssid || partial.Dhcp || partial.Ip || partial.Mask);
+}
+
+TEST(ConfigurationFileTest, RejectsMembersOfWrongKindOrName) {
+    struct TRow {
+        const char* json;
+        const char* messagePart;
+    };
+    const std::vector<TRow> rows = {
+        {R"(["ssid"])", "a JSON object is expected"},
+        {R"({"sssid": "typo"})", "unknown member \"sssid\""},
+        {R"({"ssid": 5})", "\"ssid\" must be a string"},
+        {R"({"dhcp": "on"})", "\"dhcp\" must be true or false"},
+        {R"({"security": 2.5})", "\"security\" must be a code"},
+        {R"({"security": 1e9})", "\"security\" must be a code"},
+        {R"({"ip": null})", "\"ip\" must be a string"},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.json);
+        try {
+            FromJson(row.json);
+            ADD_FAILURE() << "accepted";
+        } catch (const ECliError& error) {
+            EXPECT_EQ(error.Code(), TExitCode::Usage);
+            EXPECT_NE(std::string(error.what()).find(row.messagePart), std::string::npos)
+                << error.what();
+        }
+    }
+}
+
+}  // namespace
