@@ -1,0 +1,362 @@
+#include "ufMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScopedValueRollback>
+#include <QScreen>
+#include <QSocketNotifier>
+#include <QStyle>
+#include <QTimer>
+
+#include <string>
+
+#include "DeviceFilter.h"
+#include "DeviceListModel.h"
+#include "Latin1TextValidator.h"
+#include "MessageBox.h"
+#include "device/Configuration.h"
+#include "device/Exchange.h"
+#include "hid/JvHidDevice.h"
+#include "hid/JvHidDeviceController.h"
+#include "hid/uHidDevice.h"
+#include "text/Conversions.h"
+#include "ui_ufMain.h"
+
+namespace {
+
+const QString kLoadFailedMessage = QStringLiteral("Loading configuration failed!");
+const QString kSaveFailedMessage = QStringLiteral("Saving configuration failed!");
+const QString kSavedMessage = QStringLiteral("Configuration was saved successfully.");
+const QString kNoDeviceMessage = QStringLiteral("No device found!");
+const QString kIpRefusedMessage = QStringLiteral("IP address is not valid!");
+const QString kMaskRefusedMessage = QStringLiteral("Net mask is not valid!");
+const QString kPassUnsetHint = QStringLiteral("Password is not set!");
+const QString kRevealPassText = QStringLiteral("Show password");
+const QString kHidePassText = QStringLiteral("Hide password");
+
+constexpr int kInputBufferCount = 128;
+constexpr int kTextBoxMaxLength = static_cast<int>(kConfigurationTextSize);
+constexpr uint8_t kNoSecuritySelected = 0xFF;
+constexpr char kMacSeparator[] = "-";
+const QColor kPassUnsetColour(255, 223, 223);
+
+constexpr int kVendorColumnWidth = 100;
+constexpr int kProductColumnWidth = 150;
+constexpr int kIdColumnWidth = 80;
+constexpr int kNoSortColumn = -1;
+constexpr int kRevealIconSize = 16;
+constexpr int kPassMaskCharacter = 0x2022;
+
+// Window text and bytes convert as Latin-1, so every byte survives a load,
+// display and save unchanged.
+std::string ToBytes(const QString& text) {
+    const QByteArray bytes = text.toLatin1();
+    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+
+QString FromBytes(const std::string& bytes) {
+    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+// An eye, struck through while the pass phrase shows: the action's icon says
+// what pressing it does.
+QIcon RevealIcon(const QColor& colour, bool revealed) {
+    constexpr qreal kEdge = 1;
+    constexpr qreal kMiddle = kRevealIconSize / 2.0;
+    constexpr qreal kFar = kRevealIconSize - kEdge;
+    constexpr qreal kLineWidth = 1.5;
+    constexpr qreal kPupilRadius = 2.5;
+    QPixmap pixmap(kRevealIconSize, kRevealIconSize);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(colour, kLineWidth));
+    QPainterPath outline;
+    outline.moveTo(kEdge, kMiddle);
+    outline.quadTo(kMiddle, kEdge, kFar, kMiddle);
+    outline.quadTo(kMiddle, kFar, kEdge, kMiddle);
+    painter.drawPath(outline);
+    painter.setBrush(colour);
+    painter.drawEllipse(QPointF(kMiddle, kMiddle), kPupilRadius, kPupilRadius);
+    if (revealed) {
+        painter.drawLine(QPointF(kEdge, kFar), QPointF(kFar, kEdge));
+    }
+    return QIcon(pixmap);
+}
+
+}  // namespace
+
+bool IsRevealGesture(const TShiftState& Shift) {
+    return Shift.Buttons.testFlag(Qt::LeftButton) && Shift.Keys.testFlag(Qt::ControlModifier) &&
+           Shift.Double;
+}
+
+TfrmMain::TfrmMain(std::unique_ptr<TJvHidDeviceController> hidCtl, QWidget* parent)
+    : QWidget(parent),
+      HidCtl(std::move(hidCtl)),
+      m_ui(std::make_unique<Ui::TfrmMain>()),
+      m_devices(std::make_unique<TDeviceListModel>()) {
+    m_ui->setupUi(this);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(size());
+    if (const QScreen* const screen = QGuiApplication::primaryScreen()) {
+        // The frame is not known before the window is shown: centre the client area.
+        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
+                                        screen->availableGeometry()));
+    }
+
+    SetUpDeviceList();
+    SetUpPassBox();
+    m_ui->edtSSID->setValidator(new TLatin1TextValidator(kTextBoxMaxLength, m_ui->edtSSID));
+    m_ui->pnlButtons->installEventFilter(this);
+
+    connect(m_ui->btnScan, &QPushButton::clicked, this, &TfrmMain::btnScanClick);
+    connect(m_ui->btnLoad, &QPushButton::clicked, this, &TfrmMain::btnLoadClick);
+    connect(m_ui->btnSave, &QPushButton::clicked, this, &TfrmMain::btnSaveClick);
+    connect(m_ui->btnClose, &QPushButton::clicked, this, &TfrmMain::btnCloseClick);
+    connect(m_ui->btnAbout, &QPushButton::clicked, this, &TfrmMain::btnAboutClick);
+    connect(m_ui->edtPass, &QLineEdit::textChanged, this, &TfrmMain::edtPassChange);
+
+    HidCtl->OnEnumerate = [this](TJvHidDevice& HidDev, int Idx) {
+        return HidCtlEnumerate(HidDev, Idx);
+    };
+    HidCtl->OnDeviceChange = [this] { HidCtlDeviceChange(); };
+    WatchDeviceChanges();
+    FormCreate();
+}
+
+TfrmMain::~TfrmMain() {
+    // The rows go with m_devices below; no focus step may run while they do.
+    disconnect(m_ui->vstDevice->selectionModel(), nullptr, this, nullptr);
+}
+
+void TfrmMain::SetUpDeviceList() {
+    QTreeView* const list = m_ui->vstDevice;
+    list->setModel(m_devices.get());
+    QHeaderView* const header = list->header();
+    header->setSectionsMovable(true);
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->setStretchLastSection(true);
+    // Sort glyphs may show, but the list keeps the enumeration order.
+    header->setSortIndicatorShown(true);
+    header->setSortIndicator(kNoSortColumn, Qt::AscendingOrder);
+    header->setSectionsClickable(false);
+    header->resizeSection(TDeviceListModel::kVendorColumn, kVendorColumnWidth);
+    header->resizeSection(TDeviceListModel::kProductColumn, kProductColumnWidth);
+    header->resizeSection(TDeviceListModel::kIdColumn, kIdColumnWidth);
+    connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+        if (!m_clearing) {
+            vstDeviceFocusChanged();
+        }
+    });
+}
+
+void TfrmMain::SetUpPassBox() {
+    QLineEdit* const box = m_ui->edtPass;
+    box->setValidator(new TLatin1TextValidator(kTextBoxMaxLength, box));
+    // A small bullet, so a 30-character pass phrase nearly fits the box.
+    box->setStyleSheet(QStringLiteral("lineedit-password-character: %1").arg(kPassMaskCharacter));
+    m_passPalette = box->palette();
+    m_revealPass = new QAction(box);
+    m_revealPass->setObjectName(QStringLiteral("actRevealPass"));
+    m_revealPass->setCheckable(true);
+    edtPassRevealToggled(false);
+    box->addAction(m_revealPass, QLineEdit::TrailingPosition);
+    connect(m_revealPass, &QAction::toggled, this, &TfrmMain::edtPassRevealToggled);
+}
+
+void TfrmMain::WatchDeviceChanges() {
+    const int fd = HidCtl->ChangeFd();
+    if (fd >= 0) {
+        m_changeNotifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+        connect(m_changeNotifier.get(), &QSocketNotifier::activated, this,
+                [this] { HidCtl->DeviceChange(); });
+    } else {
+        m_changePoll = std::make_unique<QTimer>();
+        connect(m_changePoll.get(), &QTimer::timeout, this, [this] { HidCtl->DeviceChange(); });
+        m_changePoll->start(HidCtl->PollIntervalMs());
+    }
+    QTimer::singleShot(0, this, [this] { HidCtl->DeviceChange(); });
+}
+
+void TfrmMain::FormCreate() {
+    // The window's creation hook: the About window is made here.
+}
+
+void TfrmMain::HidCtlDeviceChange() {
+    Rescan();
+}
+
+bool TfrmMain::HidCtlEnumerate(TJvHidDevice& HidDev, int Idx) {
+    HidDev.SetNumInputBuffers(kInputBufferCount);
+    HidDev.SetNumOverlappedBuffers(kInputBufferCount);
+    // From the second enumeration on the device is still checked out and this
+    // fails; the row is made all the same.
+    TJvHidDevice* checkedOut = nullptr;
+    HidCtl->CheckOutByIndex(checkedOut, Idx);
+
+    auto link = std::make_unique<THidDevice>();
+    link->SetDevice(&HidDev);
+    const int row = m_devices->AddRow(std::move(link));
+    const bool isModule =
+        PassesVendorTest(HidDev.VendorName()) && PassesProductTest(HidDev.ProductName());
+    m_ui->vstDevice->setRowHidden(row, QModelIndex(), !isModule);
+    return true;
+}
+
+void TfrmMain::vstDeviceFocusChanged() {
+    const bool focused = m_ui->vstDevice->currentIndex().isValid();
+    m_ui->btnLoad->setEnabled(focused);
+    m_ui->btnSave->setEnabled(focused);
+    if (focused) {
+        btnLoadClick();
+    }
+}
+
+void TfrmMain::btnScanClick() {
+    Rescan();
+    if (VisibleRowCount() == 0) {
+        ShowMessage(kNoDeviceMessage);
+    }
+}
+
+void TfrmMain::btnLoadClick() {
+    TZorvanWifiConfiguration record;
+    if (LoadConfiguration(SelectedDevice(), record)) {
+        ConfigurationToControls(record);
+    } else {
+        ShowMessage(kLoadFailedMessage);
+    }
+}
+
+void TfrmMain::btnSaveClick() {
+    TZorvanWifiConfiguration record;
+    QString refusal;
+    if (!ConfigurationFromControls(record, refusal)) {
+        ShowMessage(refusal);
+        return;
+    }
+    ShowMessage(SaveConfiguration(SelectedDevice(), record) ? kSavedMessage : kSaveFailedMessage);
+}
+
+void TfrmMain::btnCloseClick() {
+    close();
+}
+
+void TfrmMain::btnAboutClick() {
+    // The About window is shown here, modally.
+}
+
+void TfrmMain::edtPassChange() {
+    const bool unset = m_ui->edtPass->text().isEmpty();
+    m_ui->edtPass->setToolTip(unset ? kPassUnsetHint : QString());
+    QPalette palette = m_passPalette;
+    if (unset) {
+        palette.setColor(QPalette::Base, kPassUnsetColour);
+    }
+    m_ui->edtPass->setPalette(palette);
+}
+
+void TfrmMain::edtPassRevealToggled(bool revealed) {
+    m_ui->edtPass->setEchoMode(revealed ? QLineEdit::Normal : QLineEdit::Password);
+    m_revealPass->setIcon(RevealIcon(m_passPalette.color(QPalette::Text), revealed));
+    m_revealPass->setText(revealed ? kHidePassText : kRevealPassText);
+}
+
+void TfrmMain::pnlButtonsMouseDown(const TShiftState& Shift) {
+    if (!IsRevealGesture(Shift)) {
+        return;
+    }
+    for (int row = 0; row < m_devices->rowCount(); ++row) {
+        m_ui->vstDevice->setRowHidden(row, QModelIndex(), false);
+    }
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+    const bool press =
+        event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+    if (watched == m_ui->pnlButtons && press) {
+        const auto& mouse = static_cast<const QMouseEvent&>(*event);
+        // A press that a button let through to the panel is not on its free area.
+        if (m_ui->pnlButtons->childAt(mouse.position().toPoint()) == nullptr) {
+            pnlButtonsMouseDown(ShiftStateOf(mouse));
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+THidDevice* TfrmMain::SelectedDevice() const {
+    const QModelIndex focused = m_ui->vstDevice->currentIndex();
+    return focused.isValid() ? m_devices->Device(focused.row()) : nullptr;
+}
+
+bool TfrmMain::ConfigurationFromControls(TZorvanWifiConfiguration& configuration,
+                                         QString& refusal) const {
+    configuration.Ssid = ToBytes(m_ui->edtSSID->text());
+    configuration.Password = ToBytes(m_ui->edtPass->text());
+    const int security = m_ui->cbbSecurity->currentIndex();
+    configuration.Security = security < 0 ? kNoSecuritySelected : static_cast<uint8_t>(security);
+    configuration.Dhcp = m_ui->chbDHCP->isChecked();
+    if (!TextToIp(configuration.Ip, ToBytes(m_ui->edtIP->text()))) {
+        refusal = kIpRefusedMessage;
+        return false;
+    }
+    if (!TextToIp(configuration.Mask, ToBytes(m_ui->edtMask->text()))) {
+        refusal = kMaskRefusedMessage;
+        return false;
+    }
+    // The hardware address is never written; text that does not parse leaves it.
+    TextToMac(configuration.Mac, ToBytes(m_ui->edtMAC->text()), kMacSeparator);
+    return true;
+}
+
+void TfrmMain::ConfigurationToControls(const TZorvanWifiConfiguration& configuration) {
+    m_ui->edtSSID->setText(FromBytes(configuration.Ssid));
+    m_ui->edtPass->setText(FromBytes(configuration.Password));
+    // A code beyond the items selects nothing and leaves the box empty.
+    m_ui->cbbSecurity->setCurrentIndex(configuration.Security);
+    m_ui->chbDHCP->setChecked(configuration.Dhcp);
+    m_ui->edtIP->setText(FromBytes(IpToText(configuration.Ip)));
+    m_ui->edtMask->setText(FromBytes(IpToText(configuration.Mask)));
+    m_ui->edtMAC->setText(FromBytes(MacToText(configuration.Mac, kMacSeparator)));
+    // Show each box from its first character, not scrolled to its end.
+    for (QLineEdit* const box :
+         {m_ui->edtSSID, m_ui->edtPass, m_ui->edtIP, m_ui->edtMask, m_ui->edtMAC}) {
+        box->setCursorPosition(0);
+    }
+    edtPassChange();
+}
+
+void TfrmMain::Rescan() {
+    // The focus step runs while the old rows and focus still exist, so a rescan
+    // reloads the focused module first.
+    vstDeviceFocusChanged();
+    ClearDeviceList();
+    HidCtl->Enumerate();
+}
+
+void TfrmMain::ClearDeviceList() {
+    // Removing the focused row must not count as the user moving the focus.
+    const QScopedValueRollback<bool> clearing(m_clearing, true);
+    m_devices->Clear();
+    // A list that gains the keyboard focus with no row focused focuses its
+    // first row unless a focused row has been set since the reset: set none,
+    // so that only the user focuses a row.
+    m_ui->vstDevice->setCurrentIndex(QModelIndex());
+}
+
+int TfrmMain::VisibleRowCount() const {
+    int visible = 0;
+    for (int row = 0; row < m_devices->rowCount(); ++row) {
+        if (!m_ui->vstDevice->isRowHidden(row, QModelIndex())) {
+            ++visible;
+        }
+    }
+    return visible;
+}

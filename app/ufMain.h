@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QPalette>
+#include <QWidget>
+
+#include <memory>
+
+#include "ShiftState.h"
+
+class QAction;
+class QSocketNotifier;
+class QTimer;
+class TDeviceListModel;
+class THidDevice;
+class TJvHidDevice;
+class TJvHidDeviceController;
+struct TZorvanWifiConfiguration;
+
+namespace Ui {
+class TfrmMain;
+}
+
+// True exactly when Shift holds the left button, Ctrl and the double-click
+// flag, whatever else it holds.
+bool IsRevealGesture(const TShiftState& Shift);
+
+// The main window: the list of plugged-in HID devices, of which only the
+// maker's Wi-Fi modules are shown, and an editor for the configuration of the
+// focused module. Every exchange with a module runs on the caller's (the
+// user-interface) thread and blocks it for the module's reply wait.
+class TfrmMain : public QWidget {
+    Q_OBJECT
+public:
+    // Takes over hidCtl (not null), whose devices the list shows. The first device change
+    // is asked of it as soon as the event loop runs; later ones come from its
+    // change descriptor or, where it has none, from polling.
+    explicit TfrmMain(std::unique_ptr<TJvHidDeviceController> hidCtl, QWidget* parent = nullptr);
+    ~TfrmMain() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormCreate();
+    void HidCtlDeviceChange();
+    bool HidCtlEnumerate(TJvHidDevice& HidDev, int Idx);
+    void vstDeviceFocusChanged();
+    void btnScanClick();
+    void btnLoadClick();
+    void btnSaveClick();
+    void btnCloseClick();
+    void btnAboutClick();
+    void edtPassChange();
+    void edtPassRevealToggled(bool revealed);
+    void pnlButtonsMouseDown(const TShiftState& Shift);
+
+    // The data of the focused row; null when no row is focused.
+    THidDevice* SelectedDevice() const;
+    // False, with the message that refuses the save in refusal, when an
+    // address box holds text that is not an IPv4 address.
+    bool ConfigurationFromControls(TZorvanWifiConfiguration& configuration, QString& refusal) const;
+    void ConfigurationToControls(const TZorvanWifiConfiguration& configuration);
+
+    void SetUpDeviceList();
+    void SetUpPassBox();
+    void WatchDeviceChanges();
+    void Rescan();
+    void ClearDeviceList();
+    int VisibleRowCount() const;
+
+    std::unique_ptr<TJvHidDeviceController> HidCtl;
+    std::unique_ptr<Ui::TfrmMain> m_ui;
+    // Declared after HidCtl: the rows' devices go before the controller's.
+    std::unique_ptr<TDeviceListModel> m_devices;
+    std::unique_ptr<QSocketNotifier> m_changeNotifier;
+    std::unique_ptr<QTimer> m_changePoll;
+    QAction* m_revealPass = nullptr;
+    QPalette m_passPalette;
+    bool m_clearing = false;
+};

@@ -1,0 +1,739 @@
+// The main window driven through its object names over virtual devices.
+// Message boxes go to a sink, so every test reads exactly the messages the
+// user would have seen, in order.
+
+#include <QAction>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTreeView>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "MessageBox.h"
+#include "ZorvanApplication.h"
+#include "device/Frame.h"
+#include "sim/VirtualForeignDevice.h"
+#include "sim/VirtualHidBus.h"
+#include "sim/VirtualHidDeviceController.h"
+#include "sim/VirtualModule.h"
+#include "ufMain.h"
+
+namespace {
+
+const QString kLoadFailed = QStringLiteral("Loading configuration failed!");
+const QString kSaveFailed = QStringLiteral("Saving configuration failed!");
+const QString kSaved = QStringLiteral("Configuration was saved successfully.");
+const QString kNoDevice = QStringLiteral("No device found!");
+const QString kIpRefused = QStringLiteral("IP address is not valid!");
+const QString kMaskRefused = QStringLiteral("Net mask is not valid!");
+const QString kPassHint = QStringLiteral("Password is not set!");
+const QColor kPassWarning(255, 223, 223);
+constexpr uint8_t kNoSecurity = 0xFF;
+const QPoint kPanelFreeArea(300, 20);
+
+TZorvanWifiConfiguration StaticConfiguration() {
+    TZorvanWifiConfiguration configuration;
+    configuration.Ssid = "Workshop";
+    configuration.Password = "tiger-lily-42";
+    configuration.Security = 2;
+    configuration.Dhcp = false;
+    configuration.Ip = {10, 0, 0, 20};
+    configuration.Mask = {255, 0, 0, 0};
+    configuration.Mac = {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x02};
+    return configuration;
+}
+
+std::shared_ptr<TVirtualModule> Module(
+    const wchar_t* serial,
+    const TZorvanWifiConfiguration& configuration = TVirtualModule::DefaultConfiguration()) {
+    return std::make_shared<TVirtualModule>(serial, configuration);
+}
+
+std::shared_ptr<TVirtualForeignDevice> Foreign(const wchar_t* vendor, const wchar_t* product,
+                                               uint16_t vendorId, uint16_t productId) {
+    return std::make_shared<TVirtualForeignDevice>(
+        TVirtualHidIdentity{vendor, product, L"SN-1", vendorId, productId, std::string()});
+}
+
+void SetBehaviour(TVirtualModule& module, void (*change)(TVirtualModuleBehaviour&)) {
+    TVirtualModuleBehaviour behaviour = module.Behaviour();
+    change(behaviour);
+    module.SetBehaviour(behaviour);
+}
+
+// A double-click as the platform delivers it: press, release, the second
+// press as a double-click, release.
+void DoubleClick(QWidget* widget, Qt::MouseButton button, Qt::KeyboardModifiers keys,
+                 QPoint at = QPoint()) {
+    QTest::mousePress(widget, button, keys, at);
+    QTest::mouseRelease(widget, button, keys, at);
+    QTest::mouseDClick(widget, button, keys, at);
+    QTest::mouseRelease(widget, button, keys, at);
+}
+
+}  // namespace
+
+class TMainWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void layout_data();
+    void layout();
+    void windowSettings();
+    void noDeviceAtStart();
+    void listFocusLoadsNothing();
+    void listShowsModulesOnly();
+    void revealGesture();
+    void focusLoadsModule();
+    void silentModuleLeavesEditor();
+    void saveSendsControls();
+    void refusedSave();
+    void rescanWithFocusedRow();
+    void unplugFocusedModule();
+    void plugAnotherDeviceReloads();
+    void securityBeyondItems();
+    void passPhraseHintAndColour();
+    void exceptionReachesDefaultHandler();
+    void addressTextRefusesSave_data();
+    void addressTextRefusesSave();
+    void nameAndPassPhraseBoxes_data();
+    void nameAndPassPhraseBoxes();
+    void passPhraseMaskedWithToggle();
+
+private:
+    std::string Plug(std::shared_ptr<TVirtualHidDevice> device);
+    // Opens the window and waits for its first device change to list
+    // expectedRows rows.
+    void OpenWindow(int expectedRows);
+    template <class T>
+    T* Child(const char* name) const;
+    QTreeView* List() const { return Child<QTreeView>("vstDevice"); }
+    int VisibleRows() const;
+    void Focus(int row);
+    void Click(const char* button);
+    QStringList TakeMessages();
+    QString Text(const char* box) const { return Child<QLineEdit>(box)->text(); }
+    void SetText(const char* box, const QString& text) { Child<QLineEdit>(box)->setText(text); }
+    bool LoadSaveEnabled() const;
+
+    std::unique_ptr<TfrmMain> m_window;
+    QStringList m_messages;
+};
+
+std::string TMainWindowTest::Plug(std::shared_ptr<TVirtualHidDevice> device) {
+    return TVirtualHidBus::Instance().Plug(std::move(device));
+}
+
+void TMainWindowTest::OpenWindow(int expectedRows) {
+    m_window = std::make_unique<TfrmMain>(CreateVirtualHidDeviceController());
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QTRY_COMPARE(List()->model()->rowCount(), expectedRows);
+}
+
+template <class T>
+T* TMainWindowTest::Child(const char* name) const {
+    T* const child = m_window->findChild<T*>(QLatin1String(name));
+    if (child == nullptr) {
+        qFatal("no child %s", name);
+    }
+    return child;
+}
+
+int TMainWindowTest::VisibleRows() const {
+    int visible = 0;
+    for (int row = 0; row < List()->model()->rowCount(); ++row) {
+        visible += List()->isRowHidden(row, QModelIndex()) ? 0 : 1;
+    }
+    return visible;
+}
+
+void TMainWindowTest::Focus(int row) {
+    List()->setCurrentIndex(List()->model()->index(row, 0));
+}
+
+void TMainWindowTest::Click(const char* button) {
+    QTest::mouseClick(Child<QPushButton>(button), Qt::LeftButton);
+}
+
+QStringList TMainWindowTest::TakeMessages() {
+    return std::exchange(m_messages, QStringList());
+}
+
+bool TMainWindowTest::LoadSaveEnabled() const {
+    const bool load = Child<QPushButton>("btnLoad")->isEnabled();
+    if (load != Child<QPushButton>("btnSave")->isEnabled()) {
+        qFatal("btnLoad and btnSave disagree");
+    }
+    return load;
+}
+
+void TMainWindowTest::initTestCase() {
+    SetMessageSink([this](const QString& text) { m_messages.append(text); });
+}
+
+void TMainWindowTest::init() {
+    TVirtualHidBus::Instance().Reset();
+    m_messages.clear();
+}
+
+void TMainWindowTest::cleanup() {
+    m_window.reset();
+    TVirtualHidBus::Instance().Reset();
+}
+
+void TMainWindowTest::layout_data() {
+    QTest::addColumn<QString>("parentName");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("caption");
+
+    const auto row = [](const char* name, const char* parent, QRect geometry,
+                        const char* caption = "") {
+        QTest::newRow(name) << QString::fromLatin1(parent) << geometry
+                            << QString::fromLatin1(caption);
+    };
+    row("pnlCenter", "TfrmMain", {0, 0, 762, 307});
+    row("vstDevice", "pnlCenter", {288, 12, 465, 285});
+    row("GroupBox1", "pnlCenter", {8, 8, 273, 289}, "WiFi Configuration");
+    row("Label1", "GroupBox1", {16, 32, 113, 16}, "SSID:");
+    row("Label2", "GroupBox1", {16, 64, 113, 16}, "Password:");
+    row("Label3", "GroupBox1", {16, 96, 113, 16}, "WiFi security:");
+    row("Label7", "GroupBox1", {16, 128, 113, 16}, "DHCP:");
+    row("Label4", "GroupBox1", {16, 160, 113, 16}, "IP:");
+    row("Label5", "GroupBox1", {16, 192, 113, 16}, "Net mask:");
+    row("Label6", "GroupBox1", {16, 224, 113, 16}, "MAC:");
+    row("edtSSID", "GroupBox1", {136, 28, 121, 21});
+    row("edtPass", "GroupBox1", {136, 60, 121, 21});
+    row("cbbSecurity", "GroupBox1", {136, 92, 121, 21});
+    row("chbDHCP", "GroupBox1", {136, 127, 121, 17});
+    row("edtIP", "GroupBox1", {136, 156, 121, 21});
+    row("edtMask", "GroupBox1", {136, 188, 121, 21});
+    row("edtMAC", "GroupBox1", {136, 220, 121, 21});
+    row("btnLoad", "GroupBox1", {104, 248, 73, 25}, "Load");
+    row("btnSave", "GroupBox1", {184, 248, 73, 25}, "Save");
+    row("pnlButtons", "TfrmMain", {0, 307, 762, 41});
+    row("btnScan", "pnlButtons", {8, 8, 75, 25}, "Scan");
+    row("btnAbout", "pnlButtons", {600, 8, 73, 25}, "About");
+    row("btnClose", "pnlButtons", {680, 8, 73, 25}, "Close");
+}
+
+void TMainWindowTest::layout() {
+    QFETCH(QString, parentName);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, caption);
+    OpenWindow(0);
+
+    const QWidget* const control = Child<QWidget>(QTest::currentDataTag());
+    QCOMPARE(control->parentWidget()->objectName(), parentName);
+    QCOMPARE(control->geometry(), geometry);
+    QVERIFY(control->isEnabled());
+    QString shown;
+    if (const auto* label = qobject_cast<const QLabel*>(control)) {
+        shown = label->text();
+    } else if (const auto* button = qobject_cast<const QAbstractButton*>(control)) {
+        shown = button->text();
+    } else if (const auto* group = qobject_cast<const QGroupBox*>(control)) {
+        shown = group->title();
+    }
+    QCOMPARE(shown, caption);
+}
+
+void TMainWindowTest::windowSettings() {
+    OpenWindow(0);
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Zorvan WiFi Configurator"));
+    QCOMPARE(m_window->size(), QSize(762, 348));
+    QCOMPARE(m_window->minimumSize(), m_window->maximumSize());
+    const Qt::WindowFlags flags = m_window->windowFlags();
+    QVERIFY(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    const QPoint offCentre =
+        m_window->geometry().center() - m_window->screen()->availableGeometry().center();
+    QVERIFY2(
+        offCentre.manhattanLength() == 0,
+        qPrintable(QStringLiteral("off centre by %1, %2").arg(offCentre.x()).arg(offCentre.y())));
+
+    const auto* security = Child<QComboBox>("cbbSecurity");
+    QStringList items;
+    for (int i = 0; i < security->count(); ++i) {
+        items << security->itemText(i);
+    }
+    QCOMPARE(items, QStringList({"Open", "WEP  (Open)", "WEP  (Shared)", "WPA  (TKIP)",
+                                 "WPA  (AES)", "WPA2 (AES)", "WPA2 (TKIP)", "WPA2 (MIXED)"}));
+    QCOMPARE(security->currentIndex(), 0);
+    QVERIFY(!security->isEditable());
+    QVERIFY(Child<QLineEdit>("edtMAC")->isReadOnly());
+    QVERIFY(Child<QCheckBox>("chbDHCP")->text().isEmpty());
+
+    // Tab order: the list, the editor's boxes, then the bottom panel's buttons.
+    QStringList order;
+    QWidget* widget = List();
+    do {
+        if (widget->focusPolicy() & Qt::TabFocus) {
+            order << widget->objectName();
+        }
+        widget = widget->nextInFocusChain();
+    } while (widget != List());
+    QCOMPARE(order, QStringList({"vstDevice", "edtSSID", "edtPass", "edtIP", "edtMask", "edtMAC",
+                                 "cbbSecurity", "btnLoad", "btnSave", "chbDHCP", "btnScan",
+                                 "btnAbout", "btnClose"}));
+
+    const QHeaderView* const header = List()->header();
+    QStringList captions;
+    for (int column = 0; column < header->count(); ++column) {
+        captions << List()->model()->headerData(column, Qt::Horizontal).toString();
+    }
+    QCOMPARE(captions, QStringList({"Vendor Name", "Product Name", "VID / PID", "Serial Number"}));
+    QCOMPARE(header->sectionSize(0), 100);
+    QCOMPARE(header->sectionSize(1), 150);
+    QCOMPARE(header->sectionSize(2), 80);
+    QVERIFY(header->stretchLastSection());
+    QVERIFY(header->sectionsMovable());
+    QCOMPARE(header->sectionResizeMode(0), QHeaderView::Interactive);
+    QVERIFY(header->isSortIndicatorShown());
+    QVERIFY(!List()->isSortingEnabled());
+    QVERIFY(!List()->rootIsDecorated());
+    QCOMPARE(List()->selectionMode(), QAbstractItemView::SingleSelection);
+    QCOMPARE(List()->selectionBehavior(), QAbstractItemView::SelectRows);
+
+    Click("btnClose");
+    QVERIFY(!m_window->isVisible());
+    QCOMPARE(TakeMessages(), QStringList());
+}
+
+void TMainWindowTest::noDeviceAtStart() {
+    OpenWindow(0);
+    QVERIFY(LoadSaveEnabled());
+
+    Click("btnLoad");
+    QCOMPARE(TakeMessages(), QStringList{kLoadFailed});
+    SetText("edtIP", "192.168.1.10");
+    SetText("edtMask", "255.255.255.0");
+    Click("btnSave");
+    QCOMPARE(TakeMessages(), QStringList{kSaveFailed});
+
+    Click("btnScan");
+    QCOMPARE(TakeMessages(), QStringList{kNoDevice});
+    QVERIFY(!LoadSaveEnabled());
+}
+
+void TMainWindowTest::listFocusLoadsNothing() {
+    Plug(Module(L"ZW-1"));
+    OpenWindow(1);
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    Child<QLineEdit>("edtIP")->setFocus(Qt::OtherFocusReason);
+    List()->setFocus(Qt::TabFocusReason);
+    QVERIFY(List()->hasFocus());
+
+    QVERIFY(!List()->currentIndex().isValid());
+    QVERIFY(Text("edtSSID").isEmpty());
+    QVERIFY(!LoadSaveEnabled());
+    QCOMPARE(TakeMessages(), QStringList());
+}
+
+void TMainWindowTest::listShowsModulesOnly() {
+    struct TRow {
+        std::shared_ptr<TVirtualHidDevice> Device;
+        bool Shown;
+        QStringList Cells;
+    };
+    const std::vector<TRow> rows = {
+        {Module(L"ZW-1"), true, {"HELMARK s.r.o.", "ZORVAN WiFi Module", "1234/00AB", "ZW-1"}},
+        {Foreign(L"helmark", L"the zorvan wifi stick", 0x00FF, 0x0001),
+         true,
+         {"helmark", "the zorvan wifi stick", "00FF/0001", "SN-1"}},
+        {Foreign(L"XHELMARKY", L"ZORVAN WIFI", 0xABCD, 0xEF01), true, {}},
+        {Foreign(L"HELMARK", L"Zorvan Wi-Fi", 0x1234, 0x00AB), false, {}},
+        {Foreign(L"HELMARK", L"ZORVAN", 0x1234, 0x00AB), false, {}},
+        {Foreign(L"HELMARK", L"zorvan w\u0131f\u0131", 0x1234, 0x00AB), false, {}},
+        {Foreign(L"Zorvan", L"ZORVAN WIFI", 0x1234, 0x00AB), false, {}},
+    };
+    for (const TRow& row : rows) {
+        Plug(row.Device);
+    }
+    OpenWindow(static_cast<int>(rows.size()));
+
+    const QAbstractItemModel* const model = List()->model();
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+        const TRow& row = rows[static_cast<size_t>(r)];
+        QCOMPARE(List()->isRowHidden(r, QModelIndex()), !row.Shown);
+        for (int column = 0; column < row.Cells.size(); ++column) {
+            QCOMPARE(model->index(r, column).data().toString(), row.Cells[column]);
+        }
+    }
+    // The filter asks for the product string only when the vendor test passed.
+    QCOMPARE(rows.back().Device->StringRequests(), 1);
+}
+
+void TMainWindowTest::revealGesture() {
+    Plug(MakeVirtualKeyboard());
+    Plug(MakeVirtualMouse());
+    OpenWindow(2);
+    QCOMPARE(VisibleRows(), 0);
+    Click("btnScan");
+    QCOMPARE(TakeMessages(), QStringList{kNoDevice});
+
+    QWidget* const panel = Child<QWidget>("pnlButtons");
+    auto* const about = Child<QPushButton>("btnAbout");
+    DoubleClick(panel, Qt::LeftButton, Qt::NoModifier, kPanelFreeArea);
+    QTest::mouseClick(panel, Qt::LeftButton, Qt::ControlModifier, kPanelFreeArea);
+    DoubleClick(panel, Qt::RightButton, Qt::ControlModifier, kPanelFreeArea);
+    // Left held on a button, then a Ctrl right double-click that the button
+    // passes on to the panel: not on the panel's free area.
+    QTest::mousePress(about, Qt::LeftButton, Qt::ControlModifier);
+    DoubleClick(about, Qt::RightButton, Qt::ControlModifier);
+    QTest::mouseRelease(about, Qt::LeftButton, Qt::ControlModifier);
+    QCOMPARE(VisibleRows(), 0);
+
+    DoubleClick(panel, Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier, kPanelFreeArea);
+    QCOMPARE(VisibleRows(), 2);
+
+    Click("btnScan");
+    QCOMPARE(VisibleRows(), 0);
+    QCOMPARE(TakeMessages(), QStringList{kNoDevice});
+}
+
+void TMainWindowTest::focusLoadsModule() {
+    Plug(MakeVirtualKeyboard());
+    Plug(Module(L"ZW-1", StaticConfiguration()));
+    OpenWindow(2);
+
+    Focus(1);
+    QCOMPARE(TakeMessages(), QStringList());
+    QVERIFY(LoadSaveEnabled());
+    QCOMPARE(Text("edtSSID"), QStringLiteral("Workshop"));
+    QCOMPARE(Text("edtPass"), QStringLiteral("tiger-lily-42"));
+    QCOMPARE(Child<QComboBox>("cbbSecurity")->currentText(), QStringLiteral("WEP  (Shared)"));
+    QVERIFY(!Child<QCheckBox>("chbDHCP")->isChecked());
+    QCOMPARE(Text("edtIP"), QStringLiteral("10.0.0.20"));
+    QCOMPARE(Text("edtMask"), QStringLiteral("255.0.0.0"));
+    QCOMPARE(Text("edtMAC"), QStringLiteral("00-1A-2B-3C-4D-02"));
+}
+
+void TMainWindowTest::silentModuleLeavesEditor() {
+    Plug(Module(L"ZW-1", StaticConfiguration()));
+    auto silent = Module(L"ZW-2");
+    SetBehaviour(*silent, [](TVirtualModuleBehaviour& b) { b.Silent = true; });
+    Plug(silent);
+    OpenWindow(2);
+
+    Focus(0);
+    Child<QLineEdit>("edtSSID")->setText("edited");
+    Focus(1);
+    QCOMPARE(TakeMessages(), QStringList{kLoadFailed});
+    QCOMPARE(Text("edtSSID"), QStringLiteral("edited"));
+    QCOMPARE(Text("edtIP"), QStringLiteral("10.0.0.20"));
+    QCOMPARE(Child<QComboBox>("cbbSecurity")->currentIndex(), 2);
+}
+
+void TMainWindowTest::saveSendsControls() {
+    auto module = Module(L"ZW-1", StaticConfiguration());
+    Plug(module);
+    OpenWindow(1);
+    Focus(0);
+
+    auto* const ssid = Child<QLineEdit>("edtSSID");
+    ssid->end(false);
+    ssid->insert(QStringLiteral("-Caf\u00E9"));
+    SetText("edtPass", QStringLiteral("p\u00E4ss"));
+    Child<QComboBox>("cbbSecurity")->setCurrentIndex(7);
+    Child<QCheckBox>("chbDHCP")->setChecked(true);
+    SetText("edtIP", "192.168.7.9");
+    SetText("edtMask", "255.255.252.0");
+    Click("btnSave");
+    QCOMPARE(TakeMessages(), QStringList{kSaved});
+
+    const TZorvanWifiConfiguration stored = module->Configuration();
+    QCOMPARE(stored.Ssid, std::string("Workshop-Caf\xE9"));
+    QCOMPARE(stored.Password, std::string("p\xE4ss"));
+    QCOMPARE(int{stored.Security}, 7);
+    QVERIFY(stored.Dhcp);
+    QVERIFY((stored.Ip == TIpOctets{192, 168, 7, 9}));
+    QVERIFY((stored.Mask == TIpOctets{255, 255, 252, 0}));
+    QVERIFY(stored.Mac == StaticConfiguration().Mac);
+}
+
+void TMainWindowTest::refusedSave() {
+    auto module = Module(L"ZW-1", StaticConfiguration());
+    Plug(module);
+    OpenWindow(1);
+    Focus(0);
+    SetBehaviour(*module, [](TVirtualModuleBehaviour& b) { b.Ack = 0x01; });
+
+    SetText("edtSSID", "other");
+    Click("btnSave");
+    QCOMPARE(TakeMessages(), QStringList{kSaveFailed});
+    QCOMPARE(module->Configuration().Ssid, std::string("Workshop"));
+}
+
+void TMainWindowTest::rescanWithFocusedRow() {
+    Plug(Module(L"ZW-1", StaticConfiguration()));
+    Plug(Module(L"ZW-2"));
+    OpenWindow(2);
+    Focus(0);
+    SetText("edtSSID", "unsaved edit");
+
+    Click("btnScan");
+    QCOMPARE(TakeMessages(), QStringList());
+    QCOMPARE(Text("edtSSID"), QStringLiteral("Workshop"));
+    QCOMPARE(List()->model()->rowCount(), 2);
+    QVERIFY(!List()->currentIndex().isValid());
+    QVERIFY(LoadSaveEnabled());
+
+    Click("btnLoad");
+    QCOMPARE(TakeMessages(), QStringList{kLoadFailed});
+}
+
+void TMainWindowTest::unplugFocusedModule() {
+    Plug(Module(L"ZW-1"));
+    const std::string path = Plug(Module(L"ZW-2", StaticConfiguration()));
+    OpenWindow(2);
+    Focus(1);
+
+    QVERIFY(TVirtualHidBus::Instance().Unplug(path));
+    QTRY_COMPARE(List()->model()->rowCount(), 1);
+    QCOMPARE(TakeMessages(), QStringList{kLoadFailed});
+    QCOMPARE(List()->model()->index(0, 3).data().toString(), QStringLiteral("ZW-1"));
+    QVERIFY(!List()->currentIndex().isValid());
+}
+
+void TMainWindowTest::plugAnotherDeviceReloads() {
+    auto module = Module(L"ZW-1", StaticConfiguration());
+    Plug(module);
+    OpenWindow(1);
+    Focus(0);
+    SetText("edtSSID", "unsaved edit");
+    module->ClearReceivedReports();
+
+    Plug(MakeVirtualMouse());
+    QTRY_COMPARE(List()->model()->rowCount(), 2);
+    QCOMPARE(TakeMessages(), QStringList());
+    QCOMPARE(Text("edtSSID"), QStringLiteral("Workshop"));
+    QVERIFY(!module->ReceivedReports().empty());
+    QVERIFY(LoadSaveEnabled());
+    QVERIFY(!List()->currentIndex().isValid());
+}
+
+void TMainWindowTest::securityBeyondItems() {
+    TZorvanWifiConfiguration configuration = StaticConfiguration();
+    configuration.Security = 9;
+    auto module = Module(L"ZW-1", configuration);
+    Plug(module);
+    OpenWindow(1);
+    Focus(0);
+
+    const auto* security = Child<QComboBox>("cbbSecurity");
+    QCOMPARE(security->currentIndex(), -1);
+    QVERIFY(security->currentText().isEmpty());
+    Click("btnSave");
+    QCOMPARE(TakeMessages(), QStringList{kSaved});
+    QCOMPARE(module->Configuration().Security, kNoSecurity);
+}
+
+void TMainWindowTest::passPhraseHintAndColour() {
+    TZorvanWifiConfiguration open = StaticConfiguration();
+    open.Password.clear();
+    open.Security = 0;
+    Plug(Module(L"ZW-1", open));
+    OpenWindow(1);
+    auto* const pass = Child<QLineEdit>("edtPass");
+    const QColor normal = pass->palette().color(QPalette::Base);
+    QVERIFY(normal != kPassWarning);
+    QVERIFY(pass->text().isEmpty());
+    QVERIFY(pass->toolTip().isEmpty());
+
+    Focus(0);
+    QCOMPARE(pass->palette().color(QPalette::Base), kPassWarning);
+    QCOMPARE(pass->toolTip(), kPassHint);
+    // The box is painted in that colour, not only given it.
+    const QImage painted = pass->grab().toImage();
+    QCOMPARE(painted.pixelColor(painted.width() / 3, painted.height() / 2), kPassWarning);
+
+    QTest::keyClick(pass, Qt::Key_X);
+    QCOMPARE(pass->palette().color(QPalette::Base), normal);
+    QVERIFY(pass->toolTip().isEmpty());
+
+    QTest::keyClick(pass, Qt::Key_Backspace);
+    QCOMPARE(pass->palette().color(QPalette::Base), kPassWarning);
+    QCOMPARE(pass->toolTip(), kPassHint);
+}
+
+void TMainWindowTest::exceptionReachesDefaultHandler() {
+    auto good = Module(L"ZW-1", StaticConfiguration());
+    auto broken = Module(L"ZW-2");
+    SetBehaviour(*broken, [](TVirtualModuleBehaviour& b) { b.EightByteFrame = true; });
+    Plug(good);
+    Plug(broken);
+    OpenWindow(2);
+    const QString incorrectPacket = QString::fromLatin1(kIncorrectPacketMessage);
+
+    // A real click, so the exception leaves the handler through the event loop.
+    QWidget* const rows = List()->viewport();
+    const QPoint second = List()->visualRect(List()->model()->index(1, 0)).center();
+    QTest::mouseClick(rows, Qt::LeftButton, Qt::NoModifier, second);
+    QCOMPARE(TakeMessages(), QStringList{incorrectPacket});
+    QVERIFY(Text("edtSSID").isEmpty());
+
+    // The program carries on.
+    const QPoint first = List()->visualRect(List()->model()->index(0, 0)).center();
+    QTest::mouseClick(rows, Qt::LeftButton, Qt::NoModifier, first);
+    QCOMPARE(TakeMessages(), QStringList());
+    QCOMPARE(Text("edtSSID"), QStringLiteral("Workshop"));
+
+    // A rescan stopped in its focus step keeps the old rows and the focus.
+    SetBehaviour(*good, [](TVirtualModuleBehaviour& b) { b.EightByteFrame = true; });
+    QTest::mouseClick(Child<QPushButton>("btnScan"), Qt::LeftButton);
+    QCOMPARE(TakeMessages(), QStringList{incorrectPacket});
+    QCOMPARE(List()->model()->rowCount(), 2);
+    QCOMPARE(List()->currentIndex().row(), 0);
+}
+
+void TMainWindowTest::addressTextRefusesSave_data() {
+    QTest::addColumn<QString>("ip");
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("three parts") << "192.168.1"
+                                 << "255.255.255.0" << kIpRefused;
+    QTest::newRow("octet over 255") << "192.168.1.256"
+                                    << "255.255.255.0" << kIpRefused;
+    QTest::newRow("empty address") << ""
+                                   << "255.255.255.0" << kIpRefused;
+    QTest::newRow("both bad") << "x"
+                              << "y" << kIpRefused;
+    QTest::newRow("mask three parts") << "192.168.1.1"
+                                      << "255.255.0" << kMaskRefused;
+    QTest::newRow("mask words") << "192.168.1.1"
+                                << "class C" << kMaskRefused;
+}
+
+void TMainWindowTest::addressTextRefusesSave() {
+    QFETCH(QString, ip);
+    QFETCH(QString, mask);
+    QFETCH(QString, message);
+    auto module = Module(L"ZW-1", StaticConfiguration());
+    Plug(module);
+    OpenWindow(1);
+    Focus(0);
+    module->ClearReceivedReports();
+
+    SetText("edtIP", ip);
+    SetText("edtMask", mask);
+    Click("btnSave");
+    QCOMPARE(TakeMessages(), QStringList{message});
+    QVERIFY(module->ReceivedReports().empty());
+}
+
+void TMainWindowTest::nameAndPassPhraseBoxes_data() {
+    QTest::addColumn<QString>("box");
+    for (const char* box : {"edtSSID", "edtPass"}) {
+        QTest::newRow(box) << QString::fromLatin1(box);
+    }
+}
+
+void TMainWindowTest::nameAndPassPhraseBoxes() {
+    QFETCH(QString, box);
+    OpenWindow(0);
+    auto* const edit = Child<QLineEdit>(box.toLatin1().constData());
+    QClipboard* const clipboard = QGuiApplication::clipboard();
+
+    QTest::keyClicks(edit, QString(31, QLatin1Char('a')));
+    QCOMPARE(edit->text(), QString(30, QLatin1Char('a')));
+
+    struct TPaste {
+        const char* name;
+        QString text;
+        bool taken;
+    };
+    const TPaste pastes[] = {
+        {"Latin-1 letters", QStringLiteral("\u00E9\u00FF"), true},
+        {"a letter beyond Latin-1", QStringLiteral("ab\u0151"), false},
+        {"a snowman", QStringLiteral("\u2603"), false},
+        {"one character too many", QString(29, QLatin1Char('b')), false},
+        {"exactly to the limit", QString(28, QLatin1Char('c')), true},
+    };
+    for (const TPaste& paste : pastes) {
+        edit->setText(QStringLiteral("xy"));
+        edit->end(false);
+        clipboard->setText(paste.text);
+        edit->paste();
+        QVERIFY2(edit->text() ==
+                     (paste.taken ? QStringLiteral("xy") + paste.text : QStringLiteral("xy")),
+                 paste.name);
+    }
+}
+
+void TMainWindowTest::passPhraseMaskedWithToggle() {
+    OpenWindow(0);
+    auto* const pass = Child<QLineEdit>("edtPass");
+    QCOMPARE(pass->echoMode(), QLineEdit::Password);
+    auto* const reveal = pass->findChild<QAction*>(QStringLiteral("actRevealPass"));
+    QVERIFY(reveal != nullptr);
+    QVERIFY(pass->actions().contains(reveal));
+
+    reveal->trigger();
+    QCOMPARE(pass->echoMode(), QLineEdit::Normal);
+    reveal->trigger();
+    QCOMPARE(pass->echoMode(), QLineEdit::Password);
+    QVERIFY(pass->toolTip().isEmpty());
+}
+
+// The gesture on its own, over every kind of near miss.
+class TRevealGestureTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void isRevealGesture_data() {
+        QTest::addColumn<Qt::KeyboardModifiers>("keys");
+        QTest::addColumn<Qt::MouseButtons>("buttons");
+        QTest::addColumn<bool>("doubleClick");
+        QTest::addColumn<bool>("reveals");
+        QTest::newRow("ctrl left double") << Qt::KeyboardModifiers(Qt::ControlModifier)
+                                          << Qt::MouseButtons(Qt::LeftButton) << true << true;
+        QTest::newRow("everything else held too")
+            << (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)
+            << (Qt::LeftButton | Qt::RightButton | Qt::MiddleButton) << true << true;
+        QTest::newRow("no ctrl") << Qt::KeyboardModifiers(Qt::ShiftModifier)
+                                 << Qt::MouseButtons(Qt::LeftButton) << true << false;
+        QTest::newRow("single click") << Qt::KeyboardModifiers(Qt::ControlModifier)
+                                      << Qt::MouseButtons(Qt::LeftButton) << false << false;
+        QTest::newRow("right button") << Qt::KeyboardModifiers(Qt::ControlModifier)
+                                      << Qt::MouseButtons(Qt::RightButton) << true << false;
+        QTest::newRow("no button")
+            << Qt::KeyboardModifiers(Qt::ControlModifier) << Qt::MouseButtons() << true << false;
+    }
+
+    void isRevealGesture() {
+        QFETCH(Qt::KeyboardModifiers, keys);
+        QFETCH(Qt::MouseButtons, buttons);
+        QFETCH(bool, doubleClick);
+        QFETCH(bool, reveals);
+        QCOMPARE(IsRevealGesture(TShiftState{keys, buttons, doubleClick}), reveals);
+    }
+};
+
+int main(int argc, char** argv) {
+    TZorvanApplication application(argc, argv);
+    int failures = 0;
+    TRevealGestureTest gesture;
+    failures += QTest::qExec(&gesture, argc, argv);
+    TMainWindowTest window;
+    failures += QTest::qExec(&window, argc, argv);
+    return failures == 0 ? 0 : 1;
+}
+
+#include "MainWindowTest.moc"
