@@ -12,7 +12,7 @@
 #include <string>
 
 #include "ZorvanApplication.h"
-#include "sim/VirtualForeignDevice.h"
+#include "sim/DemoDevices.h"
 #include "sim/VirtualHidBus.h"
 #include "sim/VirtualHidDeviceController.h"
 #include "sim/VirtualModule.h"
@@ -20,48 +20,12 @@
 
 namespace {
 
-constexpr uint8_t kWpa2Aes = 5;
-constexpr uint8_t kWepShared = 2;
-constexpr int kFirstExtraSerial = 100;
+constexpr int kFirstExtraSerial = 200;
 
-TZorvanWifiConfiguration OfficeModule() {
-    TZorvanWifiConfiguration configuration;
-    configuration.Ssid = "HELMARK-Office";
-    configuration.Password = "correct horse battery";
-    configuration.Security = kWpa2Aes;
-    configuration.Dhcp = true;
-    configuration.Ip = {192, 168, 1, 37};
-    configuration.Mask = {255, 255, 255, 0};
-    configuration.Mac = {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x01};
-    return configuration;
-}
-
-TZorvanWifiConfiguration WorkshopModule() {
-    TZorvanWifiConfiguration configuration;
-    configuration.Ssid = "Workshop";
-    configuration.Password = "tiger-lily-42";
-    configuration.Security = kWepShared;
-    configuration.Dhcp = false;
-    configuration.Ip = {10, 0, 0, 20};
-    configuration.Mask = {255, 0, 0, 0};
-    configuration.Mac = {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x02};
-    return configuration;
-}
-
-void PlugDemoDevices(int extraModules) {
-    TVirtualHidBus& bus = TVirtualHidBus::Instance();
-    bus.Plug(std::make_shared<TVirtualModule>(L"ZW-000001", OfficeModule()));
-    bus.Plug(std::make_shared<TVirtualModule>(L"ZW-000002", WorkshopModule()));
-    auto silent = std::make_shared<TVirtualModule>(L"ZW-000003");
-    TVirtualModuleBehaviour behaviour;
-    behaviour.Silent = true;
-    silent->SetBehaviour(behaviour);
-    bus.Plug(silent);
-    bus.Plug(MakeVirtualKeyboard());
-    bus.Plug(MakeVirtualMouse());
-    for (int i = 0; i < extraModules; ++i) {
-        const std::wstring serial = L"ZW-" + std::to_wstring(kFirstExtraSerial + i);
-        bus.Plug(std::make_shared<TVirtualModule>(serial));
+void PlugExtraModules(TVirtualHidBus& bus, int count) {
+    for (int i = 0; i < count; ++i) {
+        bus.Plug(
+            std::make_shared<TVirtualModule>(L"ZW-000" + std::to_wstring(kFirstExtraSerial + i)));
     }
 }
 
@@ -92,7 +56,9 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    PlugDemoDevices(extraCount);
+    TVirtualHidBus& bus = TVirtualHidBus::Instance();
+    PlugDemoDevices(bus);
+    PlugExtraModules(bus, extraCount);
     TfrmMain frmMain(CreateVirtualHidDeviceController());
     frmMain.show();
     if (parser.isSet(quitWhenShown)) {

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -14,16 +15,17 @@
 
 #include <string>
 
-#include "DeviceFilter.h"
 #include "DeviceListModel.h"
 #include "Latin1TextValidator.h"
 #include "MessageBox.h"
 #include "device/Configuration.h"
+#include "device/DeviceFilter.h"
 #include "device/Exchange.h"
 #include "hid/JvHidDevice.h"
 #include "hid/JvHidDeviceController.h"
 #include "hid/uHidDevice.h"
 #include "text/Conversions.h"
+#include "ufAbout.h"
 #include "ui_ufMain.h"
 
 namespace {
@@ -39,6 +41,8 @@ const QString kRevealPassText = QStringLiteral("Show password");
 const QString kHidePassText = QStringLiteral("Hide password");
 
 constexpr int kInputBufferCount = 128;
+// The About window shows the program name smaller than its stored layout does.
+constexpr int kProjectNamePointSize = 15;
 constexpr int kTextBoxMaxLength = static_cast<int>(kConfigurationTextSize);
 constexpr uint8_t kNoSecuritySelected = 0xFF;
 constexpr char kMacSeparator[] = "-";
@@ -186,7 +190,11 @@ void TfrmMain::WatchDeviceChanges() {
 }
 
 void TfrmMain::FormCreate() {
-    // The window's creation hook: the About window is made here.
+    m_about = CreateAboutWindow(this, windowTitle(), QString());
+    QLabel* projectName = m_about->findChild<QLabel*>(QStringLiteral("lProjectName"));
+    QFont font = projectName->font();
+    font.setPointSize(kProjectNamePointSize);
+    projectName->setFont(font);
 }
 
 void TfrmMain::HidCtlDeviceChange() {
@@ -250,7 +258,7 @@ void TfrmMain::btnCloseClick() {
 }
 
 void TfrmMain::btnAboutClick() {
-    // The About window is shown here, modally.
+    m_about->exec();
 }
 
 void TfrmMain::edtPassChange() {

@@ -11,6 +11,7 @@ class QAction;
 class QSocketNotifier;
 class QTimer;
 class TDeviceListModel;
+class TfAbout;
 class THidDevice;
 class TJvHidDevice;
 class TJvHidDeviceController;
@@ -74,6 +75,8 @@ private:
     std::unique_ptr<TDeviceListModel> m_devices;
     std::unique_ptr<QSocketNotifier> m_changeNotifier;
     std::unique_ptr<QTimer> m_changePoll;
+    // Made once, hidden, at creation; a child of this window, which deletes it.
+    TfAbout* m_about = nullptr;
     QAction* m_revealPass = nullptr;
     QPalette m_passPalette;
     bool m_clearing = false;

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/DeviceFilter.h"
+#include "device/DeviceFilter.h"
 #include "cli/TextEncoding.h"
 #include "hid/JvHidDevice.h"
 #include "hid/JvHidDeviceController.h"

@@ -3,6 +3,7 @@
 // user would have seen, in order.
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 
 #include <memory>
@@ -39,7 +41,9 @@ const QString kMaskRefused = QStringLiteral("Net mask is not valid!");
 const QString kPassHint = QStringLiteral("Password is not set!");
 const QColor kPassWarning(255, 223, 223);
 constexpr uint8_t kNoSecurity = 0xFF;
+const QString kCaption = QStringLiteral("Zorvan WiFi Configurator");
 const QPoint kPanelFreeArea(300, 20);
+const QPoint kOffTheButton(-20, -20);
 
 TZorvanWifiConfiguration StaticConfiguration() {
     TZorvanWifiConfiguration configuration;
@@ -113,6 +117,7 @@ private slots:
     void nameAndPassPhraseBoxes_data();
     void nameAndPassPhraseBoxes();
     void passPhraseMaskedWithToggle();
+    void aboutShowsTheSameWindowEachTime();
 
 private:
     std::string Plug(std::shared_ptr<TVirtualHidDevice> device);
@@ -254,7 +259,7 @@ void TMainWindowTest::layout() {
 
 void TMainWindowTest::windowSettings() {
     OpenWindow(0);
-    QCOMPARE(m_window->windowTitle(), QStringLiteral("Zorvan WiFi Configurator"));
+    QCOMPARE(m_window->windowTitle(), kCaption);
     QCOMPARE(m_window->size(), QSize(762, 348));
     QCOMPARE(m_window->minimumSize(), m_window->maximumSize());
     const Qt::WindowFlags flags = m_window->windowFlags();
@@ -394,10 +399,11 @@ void TMainWindowTest::revealGesture() {
     QTest::mouseClick(panel, Qt::LeftButton, Qt::ControlModifier, kPanelFreeArea);
     DoubleClick(panel, Qt::RightButton, Qt::ControlModifier, kPanelFreeArea);
     // Left held on a button, then a Ctrl right double-click that the button
-    // passes on to the panel: not on the panel's free area.
+    // passes on to the panel: not on the panel's free area. The left button
+    // is let go off the button, so About does not open.
     QTest::mousePress(about, Qt::LeftButton, Qt::ControlModifier);
     DoubleClick(about, Qt::RightButton, Qt::ControlModifier);
-    QTest::mouseRelease(about, Qt::LeftButton, Qt::ControlModifier);
+    QTest::mouseRelease(about, Qt::LeftButton, Qt::ControlModifier, kOffTheButton);
     QCOMPARE(VisibleRows(), 0);
 
     DoubleClick(panel, Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier, kPanelFreeArea);
@@ -690,6 +696,30 @@ void TMainWindowTest::passPhraseMaskedWithToggle() {
     reveal->trigger();
     QCOMPARE(pass->echoMode(), QLineEdit::Password);
     QVERIFY(pass->toolTip().isEmpty());
+}
+
+void TMainWindowTest::aboutShowsTheSameWindowEachTime() {
+    OpenWindow(0);
+    QStringList seen;
+    QWidget* first = nullptr;
+    for (int showing = 0; showing < 2; ++showing) {
+        QTimer::singleShot(0, [&] {
+            QWidget* const about = QApplication::activeModalWidget();
+            QVERIFY(about != nullptr);
+            const auto* const projectName = about->findChild<QLabel*>("lProjectName");
+            seen << about->windowTitle() << projectName->text()
+                 << QString::number(projectName->font().pointSize());
+            if (first == nullptr) {
+                first = about;
+            }
+            QCOMPARE(about, first);
+            about->close();
+        });
+        Click("btnAbout");
+    }
+    const QStringList once = {kCaption, kCaption, "15"};
+    QCOMPARE(seen, once + once);
+    QVERIFY(!first->isVisible());
 }
 
 // The gesture on its own, over every kind of near miss.

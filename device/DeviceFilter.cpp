@@ -1,4 +1,4 @@
-#include "DeviceFilter.h"
+#include "device/DeviceFilter.h"
 
 #include <cstdint>
 
