@@ -14,5 +14,5 @@ struct TFileVersion {
 // without leading zeros.
 std::string FormatFileVersion(const TFileVersion& version);
 
-// The version the build gave this program (its missing parts 0), or none when it gave none.
+// The version the build gave this program (a part it left out reads 0), or none when it gave none.
 std::optional<TFileVersion> ProgramFileVersion();

@@ -1,40 +1,20 @@
 // Feeds arbitrary received bytes to FindFrame and checks that it answers as
 // the plain search does, that a found frame is one BuildFrame would produce
-// and that occurs in the input, and that nothing but the packet error escapes.
+// and that occurs in the input, and that nothing but the packet error escapes (any other
+// exception ends the run as a crash).
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
 #include "device/Frame.h"
 #include "tests/device/FindFrameReference.h"
-#include "text/Exception.h"
 
 namespace {
 
 void Require(bool property) {
     if (!property)
         __builtin_trap();
-}
-
-struct TOutcome {
-    bool found = false;
-    std::optional<std::string> raised;
-    TVelkorFormat97 frame;
-};
-
-template <typename TFind>
-TOutcome Search(TFind find, const std::string& received) {
-    TOutcome outcome;
-    try {
-        outcome.found = find(received, outcome.frame);
-    } catch (const Exception& e) {
-        outcome.raised = e.what();
-    } catch (...) {
-        __builtin_trap();
-    }
-    return outcome;
 }
 
 bool SameFields(const TVelkorFormat97& a, const TVelkorFormat97& b) {

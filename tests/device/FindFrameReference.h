@@ -2,9 +2,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "device/Frame.h"
+#include "text/Exception.h"
 
 // The frame search exactly as the protocol states it: every "*a" in turn, its
 // candidate copied out and judged by ValidateFrame on its own. Quadratic on
@@ -22,4 +24,24 @@ inline bool ReferenceFindFrame(const std::string& received, TVelkorFormat97& fra
         }
     }
     return false;
+}
+
+// What one search answered: found or not, the packet error's message when it
+// raised one, and the frame it filled.
+struct TOutcome {
+    bool found = false;
+    std::optional<std::string> raised;
+    TVelkorFormat97 frame;
+};
+
+// Any other exception leaves the search and fails the caller.
+template <typename TFind>
+TOutcome Search(TFind find, const std::string& received) {
+    TOutcome outcome;
+    try {
+        outcome.found = find(received, outcome.frame);
+    } catch (const Exception& e) {
+        outcome.raised = e.what();
+    }
+    return outcome;
 }

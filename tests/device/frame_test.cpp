@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -223,23 +222,6 @@ TEST(FindFrameTest, FirstValidFrameWins) {
         EXPECT_EQ(frame.Code, 0x99);
         EXPECT_EQ(frame.Data, "untouched");
     }
-}
-
-struct TOutcome {
-    bool found = false;
-    std::optional<std::string> raised;
-    TVelkorFormat97 frame;
-};
-
-template <typename TFind>
-TOutcome Search(TFind find, const std::string& received) {
-    TOutcome outcome;
-    try {
-        outcome.found = find(received, outcome.frame);
-    } catch (const Exception& e) {
-        outcome.raised = e.what();
-    }
-    return outcome;
 }
 
 class FindFrameAgreementTest : public ::testing::Test {
