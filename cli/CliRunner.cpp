@@ -17,7 +17,6 @@
 #include "cli/TextEncoding.h"
 #include "device/Exchange.h"
 #include "hid/uHidDevice.h"
-#include "text/Exception.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "device/DeviceFilter.h"
 #include "cli/TextEncoding.h"
+#include "device/DeviceFilter.h"
 #include "hid/JvHidDevice.h"
 #include "hid/JvHidDeviceController.h"
 

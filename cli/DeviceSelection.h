@@ -17,7 +17,8 @@
 std::vector<const TDeviceEntry*> SelectModules(const std::vector<TDeviceEntry>& devices,
                                                const std::vector<std::string>& selectors);
 
-// "module 3 (ZW-000101)", or with the path when there is no serial number.
+// "module 3 (serial ZW-000101, /dev/hidraw2)", or "module 3 (/dev/hidraw2)" when
+// the device has no serial number.
 std::string ModuleLabel(const TDeviceEntry& entry);
 
 // The paths of the devices that could not be opened for lack of rights.

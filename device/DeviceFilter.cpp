@@ -1,6 +1,7 @@
 #include "device/DeviceFilter.h"
 
 #include <cstdint>
+#include <string_view>
 
 namespace {
 
@@ -9,8 +10,6 @@ constexpr std::string_view kProductWordMaker = "ZORVAN";
 constexpr std::string_view kProductWordKind = "WIFI";
 constexpr uint32_t kLastSingleByte = 0xFF;
 constexpr char kUnmappable = '?';
-
-}  // namespace
 
 std::string AsciiUpperCase(std::wstring_view text) {
     std::string result;
@@ -26,6 +25,8 @@ std::string AsciiUpperCase(std::wstring_view text) {
     }
     return result;
 }
+
+}  // namespace
 
 bool PassesVendorTest(const std::wstring& vendorName) {
     return AsciiUpperCase(vendorName).find(kVendorWord) != std::string::npos;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 // Which HID devices the device list shows: the maker's Wi-Fi modules. Each
 // test looks at the device string as single-byte text (Latin-1; characters
@@ -13,6 +12,3 @@ bool PassesVendorTest(const std::wstring& vendorName);
 
 // The product string contains both "ZORVAN" and "WIFI".
 bool PassesProductTest(const std::wstring& productName);
-
-// text as single-byte characters, a..z upper-cased.
-std::string AsciiUpperCase(std::wstring_view text);

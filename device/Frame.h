@@ -73,8 +73,9 @@ struct TVelkorFormat97 {
 // 0xFF for no bytes.
 uint8_t FrameChecksum(std::string_view bytes);
 
-// The complete frame carrying code and data from address/tag. data must not
-// exceed 65530 bytes, the most a 16-bit Length can describe.
+// The complete frame carrying code and data from address/tag. Throws
+// std::length_error for data beyond 65530 bytes, the most a 16-bit Length can
+// describe.
 std::string BuildFrame(uint8_t address, uint8_t tag, uint8_t code, const std::string& data);
 
 // kFrameValid, or the first failed test in this order: kFrameTooShort (under

@@ -10,10 +10,12 @@
 // --virtual`: two answering modules with different settings, one module that
 // never answers, and two devices of other makers.
 struct TDemoDevices {
-    std::shared_ptr<TVirtualModule> LabModule;  // serial ZW-000101, the default settings
-    std::shared_ptr<TVirtualModule>
-        WorkshopModule;                            // serial ZW-000102, open network, no pass phrase
-    std::shared_ptr<TVirtualModule> SilentModule;  // serial ZW-000103, never answers
+    // Serial ZW-000101, the default settings.
+    std::shared_ptr<TVirtualModule> LabModule;
+    // Serial ZW-000102, open network, no pass phrase.
+    std::shared_ptr<TVirtualModule> WorkshopModule;
+    // Serial ZW-000103, never answers.
+    std::shared_ptr<TVirtualModule> SilentModule;
     std::shared_ptr<TVirtualForeignDevice> Keyboard;
     std::shared_ptr<TVirtualForeignDevice> Mouse;
 };
