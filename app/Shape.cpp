@@ -162,9 +162,10 @@ void TShape::mousePressEvent(QMouseEvent* event) {
     MouseDown(event->button(), event->modifiers(), event->position().toPoint());
 }
 
-void TShape::mouseDoubleClickEvent(QMouseEvent*) {
-    // The second press of a double click came as a press already; it does not click.
-    m_clickArmed = false;
+void TShape::mouseDoubleClickEvent(QMouseEvent* event) {
+    // Widgets get the second press of a double click only as this event. It is a press
+    // like any other, except that its release does not click.
+    MouseDown(event->button(), event->modifiers(), event->position().toPoint());
 }
 
 void TShape::mouseReleaseEvent(QMouseEvent* event) {

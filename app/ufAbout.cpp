@@ -62,7 +62,6 @@ TfAbout::TfAbout(QWidget* Owner)
     connect(m_ui->shexLinkButton, &TShape::clicked, this, &TfAbout::shexLinkButtonClick);
 
     FormCreate();
-    FitLabels();
 }
 
 TfAbout::~TfAbout() = default;
@@ -123,7 +122,8 @@ void TfAbout::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void TfAbout::showEvent(QShowEvent* event) {
-    // The owner may have changed a label's font since the last showing.
+    // Fitted here, not at creation: the owner may change a label's text or font until then,
+    // and between showings.
     FitLabels();
     if (!event->spontaneous() && screen() != nullptr) {
         move(screen()->availableGeometry().center() - rect().center());
@@ -135,6 +135,5 @@ TfAbout* CreateAboutWindow(QWidget* Owner, const QString& Caption, const QString
     auto* window = new TfAbout(Owner);
     window->setWindowTitle(Caption);
     window->m_ui->lProjectName->setText(ProjectName.isEmpty() ? Caption : ProjectName);
-    window->FitLabels();
     return window;
 }

@@ -7,7 +7,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScopedValueRollback>
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QStyle>
@@ -108,7 +107,6 @@ TfrmMain::TfrmMain(std::unique_ptr<TJvHidDeviceController> hidCtl, QWidget* pare
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    setFixedSize(size());
     if (const QScreen* const screen = QGuiApplication::primaryScreen()) {
         // The frame is not known before the window is shown: centre the client area.
         setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
@@ -154,11 +152,8 @@ void TfrmMain::SetUpDeviceList() {
     header->resizeSection(TDeviceListModel::kVendorColumn, kVendorColumnWidth);
     header->resizeSection(TDeviceListModel::kProductColumn, kProductColumnWidth);
     header->resizeSection(TDeviceListModel::kIdColumn, kIdColumnWidth);
-    connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
-        if (!m_clearing) {
-            vstDeviceFocusChanged();
-        }
-    });
+    connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &TfrmMain::vstDeviceFocusChanged);
 }
 
 void TfrmMain::SetUpPassBox() {
@@ -350,8 +345,7 @@ void TfrmMain::Rescan() {
 }
 
 void TfrmMain::ClearDeviceList() {
-    // Removing the focused row must not count as the user moving the focus.
-    const QScopedValueRollback<bool> clearing(m_clearing, true);
+    // A model reset: removing the focused row does not count as the user moving the focus.
     m_devices->Clear();
     // A list that gains the keyboard focus with no row focused focuses its
     // first row unless a focused row has been set since the reset: set none,

@@ -79,5 +79,4 @@ private:
     TfAbout* m_about = nullptr;
     QAction* m_revealPass = nullptr;
     QPalette m_passPalette;
-    bool m_clearing = false;
 };

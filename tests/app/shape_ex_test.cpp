@@ -640,6 +640,7 @@ void TShapeExTest::Clicks() {
     shape.SetAllowUp(allowUp);
     shape.SetDown(downBefore);
     QSignalSpy clicked(&shape, &TShape::clicked);
+    QSignalSpy pressed(&shape, &TShape::mouseDown);
     const QPoint inside(79, 49);
     if (doubleClick) {
         QTest::mouseDClick(&shape, Qt::LeftButton, {}, inside);
@@ -650,6 +651,7 @@ void TShapeExTest::Clicks() {
     }
     QCOMPARE(shape.Down(), downAfter);
     QCOMPARE(clicked.count(), clicks);
+    QCOMPARE(pressed.count(), doubleClick ? 2 : 1);
     QVERIFY(!shape.Pressed());
 }
 
