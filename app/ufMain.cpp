@@ -144,7 +144,9 @@ void TfrmMain::SetUpDeviceList() {
     QHeaderView* const header = list->header();
     header->setSectionsMovable(true);
     header->setSectionResizeMode(QHeaderView::Interactive);
-    header->setStretchLastSection(true);
+    // "Serial Number" takes the width the others leave, wherever it is dragged.
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(TDeviceListModel::kSerialColumn, QHeaderView::Stretch);
     // Sort glyphs may show, but the list keeps the enumeration order.
     header->setSortIndicatorShown(true);
     header->setSortIndicator(kNoSortColumn, Qt::AscendingOrder);

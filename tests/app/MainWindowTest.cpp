@@ -306,7 +306,7 @@ void TMainWindowTest::windowSettings() {
     QCOMPARE(header->sectionSize(0), 100);
     QCOMPARE(header->sectionSize(1), 150);
     QCOMPARE(header->sectionSize(2), 80);
-    QVERIFY(header->stretchLastSection());
+    QCOMPARE(header->sectionResizeMode(3), QHeaderView::Stretch);
     QVERIFY(header->sectionsMovable());
     QCOMPARE(header->sectionResizeMode(0), QHeaderView::Interactive);
     QVERIFY(header->isSortIndicatorShown());
@@ -314,6 +314,12 @@ void TMainWindowTest::windowSettings() {
     QVERIFY(!List()->rootIsDecorated());
     QCOMPARE(List()->selectionMode(), QAbstractItemView::SingleSelection);
     QCOMPARE(List()->selectionBehavior(), QAbstractItemView::SelectRows);
+
+    // Dragged to the front, "Serial Number" still takes the width the others leave.
+    QHeaderView* const movable = List()->header();
+    movable->moveSection(movable->visualIndex(3), 0);
+    QCOMPARE(movable->sectionSize(3), List()->viewport()->width() - (100 + 150 + 80));
+    QCOMPARE(movable->sectionSize(2), 80);
 
     Click("btnClose");
     QVERIFY(!m_window->isVisible());
