@@ -44,7 +44,6 @@ constexpr int kInputBufferCount = 128;
 constexpr int kProjectNamePointSize = 15;
 constexpr int kTextBoxMaxLength = static_cast<int>(kConfigurationTextSize);
 constexpr uint8_t kNoSecuritySelected = 0xFF;
-constexpr char kMacSeparator[] = "-";
 const QColor kPassUnsetColour(255, 223, 223);
 
 constexpr int kVendorColumnWidth = 100;

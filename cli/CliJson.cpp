@@ -2,10 +2,9 @@
 
 #include "cli/SecurityMode.h"
 #include "cli/TextEncoding.h"
+#include "text/Conversions.h"
 
 namespace {
-
-constexpr const char* kMacSeparator = "-";
 
 const char* ResultName(TModuleResult result) {
     switch (result) {

@@ -7,10 +7,10 @@
 #include "cli/DeviceSelection.h"
 #include "cli/SecurityMode.h"
 #include "cli/TextEncoding.h"
+#include "text/Conversions.h"
 
 namespace {
 
-constexpr const char* kMacSeparator = "-";
 constexpr const char* kColumnGap = "  ";
 constexpr unsigned char kContinuationMask = 0xC0;
 constexpr unsigned char kContinuationTag = 0x80;

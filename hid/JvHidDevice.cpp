@@ -13,8 +13,6 @@ constexpr size_t kMaxStringLength = 256;
 // The counts HID drivers accept for their input-report queue.
 constexpr int kMinInputBuffers = 2;
 constexpr int kMaxInputBuffers = 512;
-// What the report-ID byte reads for a device without report IDs.
-constexpr unsigned char kUnnumberedReportId = 0;
 constexpr int kDoNotWait = 0;
 
 TReportLengths ReadReportLengths(const THidApi& api, const std::string& path) {

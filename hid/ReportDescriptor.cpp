@@ -33,8 +33,6 @@ constexpr uint8_t kGlobalReportCount = 0x9;
 constexpr uint8_t kGlobalPush = 0xA;
 constexpr uint8_t kGlobalPop = 0xB;
 
-// Report ID 0 is reserved: it is what the byte holds for unnumbered reports.
-constexpr uint8_t kUnnumberedReportId = 0;
 constexpr size_t kBitsPerByte = 8;
 constexpr uint16_t kReportIdByte = 1;
 constexpr uint64_t kMaxReportBits = uint64_t{0xFFFF - kReportIdByte} * kBitsPerByte;

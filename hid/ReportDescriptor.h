@@ -13,6 +13,9 @@ struct TReportLengths {
     bool UsesReportIds = false;  // a Report ID item appears: reads carry the ID byte
 };
 
+// The report-ID byte of a device that does not number its reports.
+constexpr uint8_t kUnnumberedReportId = 0;
+
 // Both lengths when a device's descriptor cannot be read or understood: the
 // size of a full-speed interrupt report plus the report-ID byte.
 constexpr uint16_t kUnknownReportByteLength = 65;

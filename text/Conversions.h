@@ -62,3 +62,6 @@ bool TextToMac(TMacOctets& octets, const std::string& text, const std::string& s
 // Two upper-case hex digits per octet joined by separator, e.g.
 // "00-1A-2B-3C-4D-5E".
 std::string MacToText(const TMacOctets& octets, const std::string& separator);
+
+// The separator of the MAC text form the program shows and reads.
+inline constexpr char kMacSeparator[] = "-";
