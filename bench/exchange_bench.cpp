@@ -20,8 +20,9 @@ void BM_LoadExchange(benchmark::State& state) {
     TVirtualHidBus::Instance().Reset();
     const auto module = std::make_shared<TVirtualModule>();
     const std::string path = TVirtualHidBus::Instance().Plug(module);
-    TJvHidDevice hidDevice(TVirtualHidBus::Api(), THidDeviceInfo{path, module->Identity().VendorID,
-                                                                 module->Identity().ProductID});
+    TJvHidDevice hidDevice(
+        TVirtualHidBus::Api(),
+        THidDeviceInfo{path, module->Identity().VendorID, module->Identity().ProductID, {}});
     if (!hidDevice.SetNumInputBuffers(kInputBuffers)) {
         state.SkipWithError("the virtual module cannot be opened");
         return;

@@ -15,9 +15,13 @@ typedef struct hid_device_ hid_device;
 
 // One HID interface as enumeration reports it.
 struct THidDeviceInfo {
-    std::string Path;  // the only key a device is opened and recognised by
+    std::string Path;  // what the device is opened by
     uint16_t VendorID = 0;
     uint16_t ProductID = 0;
+    // Tells a device that returned at the same path (a module rebooting after a
+    // save, a quick replug) from the one that left: paths are reused, this
+    // never is while the system runs. Empty where the platform cannot tell.
+    std::string InstanceId;
 };
 
 // The HID calls the platform layer makes, as a table of plain functions: the
@@ -36,7 +40,8 @@ struct THidApi {
     // hid_close: releases the handle; it is invalid afterwards.
     void (*Close)(hid_device* device);
     // hid_write: the number of bytes written, -1 on failure. data[0] is the
-    // report ID, or the first data byte for a device without report IDs.
+    // report ID; hidraw leaves it off the wire only when it is 0, so a device
+    // without report IDs must be given 0 there.
     int (*Write)(hid_device* device, const unsigned char* data, size_t length);
     // hid_read_timeout: the number of bytes read, 0 when no report arrived
     // within milliseconds (0: none is queued right now), -1 on failure. The

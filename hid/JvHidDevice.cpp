@@ -57,9 +57,14 @@ bool TJvHidDevice::SetNumOverlappedBuffers(int count) {
 bool TJvHidDevice::WriteReport(const std::string& report) {
     if (report.empty() || !EnsureOpen())
         return false;
+    std::string wire = report;
+    // hidraw sends byte 0 as data unless it is 0, and then a device without
+    // report IDs would receive one byte too many, split over two reports.
+    if (!m_lengths.UsesReportIds)
+        wire.front() = static_cast<char>(kUnnumberedReportId);
     const int written = m_api.Write(
-        m_handle.Get(), reinterpret_cast<const unsigned char*>(report.data()), report.size());
-    return written >= 0 && static_cast<size_t>(written) == report.size();
+        m_handle.Get(), reinterpret_cast<const unsigned char*>(wire.data()), wire.size());
+    return written >= 0 && static_cast<size_t>(written) == wire.size();
 }
 
 std::string TJvHidDevice::ReadReportNow(size_t length) {

@@ -37,6 +37,7 @@ public:
     TJvHidDevice& operator=(TJvHidDevice&&) = delete;
 
     const std::string& DevicePath() const { return m_info.Path; }
+    const std::string& InstanceId() const { return m_info.InstanceId; }
     uint16_t VendorID() const { return m_info.VendorID; }
     uint16_t ProductID() const { return m_info.ProductID; }
 
@@ -61,9 +62,11 @@ public:
 
     bool IsPluggedIn() const { return m_pluggedIn; }
 
-    // Writes report unchanged as one output report (byte 0 is the report ID, or
-    // the first byte of an unnumbered report). True only when every byte went
-    // out; false for an empty report or an unplugged device.
+    // Writes report as one output report and puts on the wire what Windows'
+    // HID driver would: byte 0 with the rest for a device with report IDs, only
+    // bytes 1 onwards for a device without, whatever byte 0 holds. True only
+    // when every byte went out; false for an empty report or an unplugged
+    // device.
     bool WriteReport(const std::string& report);
 
     // Takes one queued input report without waiting: the report ID at byte 0 (0

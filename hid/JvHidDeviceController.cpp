@@ -1,7 +1,6 @@
 #include "hid/JvHidDeviceController.h"
 
 #include <algorithm>
-#include <set>
 #include <string>
 #include <utility>
 
@@ -23,6 +22,12 @@ public:
 private:
     int& m_depth;
 };
+
+// A device that left and came back at the same path is another device: the
+// handle held for the old one is dead.
+bool IsSameDevice(const TJvHidDevice& device, const THidDeviceInfo& info) {
+    return device.DevicePath() == info.Path && device.InstanceId() == info.InstanceId;
+}
 
 }  // namespace
 
@@ -78,23 +83,22 @@ void TJvHidDeviceController::DeviceChange() {
 }
 
 bool TJvHidDeviceController::UpdateList(const std::vector<THidDeviceInfo>& present) {
-    std::set<std::string> presentPaths;
-    for (const THidDeviceInfo& info : present)
-        presentPaths.insert(info.Path);
-
     bool changed = false;
     // By index, and asking the list afresh each time: an OnUnplug handler may
     // run a nested DeviceChange() that appends.
     for (size_t i = 0; i < m_entries.size(); ++i) {
         TJvHidDevice& device = *m_entries[i].Device;
-        if (device.IsPluggedIn() && presentPaths.count(device.DevicePath()) == 0) {
+        const bool stillThere = std::any_of(
+            present.begin(), present.end(),
+            [&device](const THidDeviceInfo& info) { return IsSameDevice(device, info); });
+        if (device.IsPluggedIn() && !stillThere) {
             device.MarkUnplugged();
             changed = true;
         }
     }
     // hidapi lists a path once per top-level collection: one device per path.
     for (const THidDeviceInfo& info : present) {
-        if (!HoldsPluggedIn(info.Path)) {
+        if (!HoldsPluggedIn(info)) {
             m_entries.push_back({std::make_unique<TJvHidDevice>(m_api, info), false});
             changed = true;
         }
@@ -102,9 +106,9 @@ bool TJvHidDeviceController::UpdateList(const std::vector<THidDeviceInfo>& prese
     return changed;
 }
 
-bool TJvHidDeviceController::HoldsPluggedIn(const std::string& path) const {
-    return std::any_of(m_entries.begin(), m_entries.end(), [&path](const TEntry& entry) {
-        return entry.Device->IsPluggedIn() && entry.Device->DevicePath() == path;
+bool TJvHidDeviceController::HoldsPluggedIn(const THidDeviceInfo& info) const {
+    return std::any_of(m_entries.begin(), m_entries.end(), [&info](const TEntry& entry) {
+        return entry.Device->IsPluggedIn() && IsSameDevice(*entry.Device, info);
     });
 }
 

@@ -17,6 +17,7 @@ constexpr int kUnreadable = -1;
 // hidraw's sysfs node keeps the raw report descriptor of each device.
 constexpr char kHidrawClassDir[] = "/sys/class/hidraw";
 constexpr char kReportDescriptorFile[] = "device/report_descriptor";
+constexpr char kHidDeviceLink[] = "device";
 
 struct TEnumerationDeleter {
     void operator()(hid_device_info* list) const { hid_free_enumeration(list); }
@@ -24,22 +25,35 @@ struct TEnumerationDeleter {
 // The list hid_enumerate hands out, freed with hid_free_enumeration.
 using TEnumerationList = std::unique_ptr<hid_device_info, TEnumerationDeleter>;
 
+// The sysfs directory of a hidraw path's node: /dev/hidrawN -> /sys/class/hidraw/hidrawN.
+std::filesystem::path HidrawClassDir(const char* path) {
+    return std::filesystem::path(kHidrawClassDir) / std::filesystem::path(path).filename();
+}
+
+// The kernel names each HID device it adds BBBB:VVVV:PPPP.NNNN, NNNN counting
+// every device added since boot, so a device that returns at a reused hidraw
+// node gets another name. Empty when sysfs cannot tell.
+std::string InstanceIdOf(const char* path) {
+    std::error_code error;
+    const std::filesystem::path device =
+        std::filesystem::canonical(HidrawClassDir(path) / kHidDeviceLink, error);
+    return error ? std::string() : device.filename().string();
+}
+
 std::vector<THidDeviceInfo> Enumerate() {
     const TEnumerationList list(hid_enumerate(kAnyVendor, kAnyProduct));
     std::vector<THidDeviceInfo> devices;
     for (const hid_device_info* info = list.get(); info != nullptr; info = info->next) {
         if (info->path != nullptr)
-            devices.push_back({info->path, info->vendor_id, info->product_id});
+            devices.push_back(
+                {info->path, info->vendor_id, info->product_id, InstanceIdOf(info->path)});
     }
     return devices;
 }
 
-// hidapi 0.13 has no call for the descriptor; hidraw paths are /dev/hidrawN,
-// whose descriptor sysfs shows under the same node name.
+// hidapi 0.13 has no call for the descriptor; sysfs shows it.
 int GetReportDescriptor(const char* path, unsigned char* buffer, size_t size) {
-    const std::filesystem::path node = std::filesystem::path(path).filename();
-    std::ifstream file(std::filesystem::path(kHidrawClassDir) / node / kReportDescriptorFile,
-                       std::ios::binary);
+    std::ifstream file(HidrawClassDir(path) / kReportDescriptorFile, std::ios::binary);
     if (!file)
         return kUnreadable;
     file.read(reinterpret_cast<char*>(buffer), static_cast<std::streamsize>(size));

@@ -3,11 +3,7 @@
 #include <iterator>
 #include <utility>
 
-#include "hid/ReportDescriptor.h"
-
 namespace {
-
-constexpr int kWriteFailed = -1;
 
 constexpr unsigned char kBootKeyboardDescriptor[] = {
     0x05, 0x01,  // Usage Page (Generic Desktop)
@@ -81,13 +77,9 @@ std::string Bytes(const unsigned char (&bytes)[N]) {
 }  // namespace
 
 TVirtualForeignDevice::TVirtualForeignDevice(TVirtualHidIdentity identity)
-    : TVirtualHidDevice(std::move(identity)),
-      m_outputReportByteLength(
-          ReportLengthsOf(Identity().ReportDescriptor).OutputReportByteLength) {}
+    : TVirtualHidDevice(std::move(identity)) {}
 
 int TVirtualForeignDevice::ReceiveOutputReport(const std::string& report) {
-    if (report.empty() || report.size() > m_outputReportByteLength)
-        return kWriteFailed;
     return static_cast<int>(report.size());
 }
 

@@ -5,17 +5,14 @@
 #include "sim/VirtualHidDevice.h"
 
 // A HID device of another maker: it has its own strings and report sizes,
-// takes output reports of 1 to R bytes (R from its descriptor; none when R is
-// 0) without looking at them, and sends input reports only when told to.
+// takes whatever output reports reach it without looking at them, and sends
+// input reports only when told to.
 class TVirtualForeignDevice final : public TVirtualHidDevice {
 public:
     explicit TVirtualForeignDevice(TVirtualHidIdentity identity);
 
 protected:
     int ReceiveOutputReport(const std::string& report) override;
-
-private:
-    size_t m_outputReportByteLength;
 };
 
 // A boot keyboard: 8-byte input report, 1-byte output report (the LEDs), no

@@ -14,6 +14,10 @@ constexpr char kPathPrefix[] = "virtual/hidraw";
 constexpr int kFailure = -1;
 constexpr int kSuccess = 0;
 constexpr char kChangeNotice = 1;
+// hidraw refuses shorter writes.
+constexpr size_t kMinWriteLength = 2;
+// Byte 0 of a write to a device without report IDs, which usbhid leaves off.
+constexpr unsigned char kNoReportId = 0x00;
 
 hid_device* ToHandle(uintptr_t number) {
     return reinterpret_cast<hid_device*>(number);
@@ -56,7 +60,7 @@ std::string TVirtualHidBus::Plug(std::shared_ptr<TVirtualHidDevice> device) {
         ++number;
     std::string path = kPathPrefix + std::to_string(number);
     device->Attach(this);
-    m_plugged.push_back({path, std::move(device)});
+    m_plugged.push_back({path, std::to_string(++m_plugCount), std::move(device)});
     NotifyListeners();
     return path;
 }
@@ -101,7 +105,8 @@ std::vector<THidDeviceInfo> TVirtualHidBus::VirtualEnumerate() {
     std::vector<THidDeviceInfo> devices;
     for (const TPlugged& plugged : bus.m_plugged) {
         const TVirtualHidIdentity& identity = plugged.Device->Identity();
-        devices.push_back({plugged.Path, identity.VendorID, identity.ProductID});
+        devices.push_back(
+            {plugged.Path, identity.VendorID, identity.ProductID, plugged.InstanceId});
     }
     return devices;
 }
@@ -139,7 +144,9 @@ int TVirtualHidBus::VirtualWrite(hid_device* device, const unsigned char* data, 
     // Keep the device alive through a self-unplug, which drops the handle's share.
     const std::shared_ptr<TVirtualHidDevice> target = handle->Device;
     const int written =
-        target->ReceiveOutputReport(std::string(reinterpret_cast<const char*>(data), length));
+        length < kMinWriteLength
+            ? kFailure
+            : SendToWire(*target, std::string_view(reinterpret_cast<const char*>(data), length));
     if (target->TakeUnplugRequest()) {
         const auto plugged =
             std::find_if(bus.m_plugged.begin(), bus.m_plugged.end(),
@@ -240,6 +247,24 @@ bool TVirtualHidBus::UnplugLocked(const std::string& path) {
     found->Device->Detach();
     m_plugged.erase(found);
     return true;
+}
+
+int TVirtualHidBus::SendToWire(TVirtualHidDevice& device, std::string_view bytes) {
+    const size_t pieceSize = device.OutputWireReportSize();
+    if (pieceSize == 0)
+        return kFailure;
+    int written = 0;
+    if (static_cast<unsigned char>(bytes.front()) == kNoReportId) {
+        bytes.remove_prefix(1);
+        ++written;
+    }
+    for (size_t pos = 0; pos < bytes.size(); pos += pieceSize) {
+        const int taken = device.ReceiveOutputReport(std::string(bytes.substr(pos, pieceSize)));
+        if (taken < 0)
+            return kFailure;
+        written += taken;
+    }
+    return written;
 }
 
 void TVirtualHidBus::Deliver(TVirtualHidDevice& device) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "hid/HidApi.h"
@@ -26,8 +27,17 @@
 // count the program asks of the driver. Reads never wait, whatever timeout
 // they are given: they take the oldest queued report or find none.
 //
+// Writes, as hidraw and usbhid put them on the wire: fewer than 2 bytes are
+// refused. Byte 0 is left off only when it is 0 (a device without report IDs);
+// any other value is sent as data. The bytes sent reach the device in pieces
+// of its output report size (OutputWireReportSize), the last one shorter: 65
+// bytes for a 64-byte report arrive as a 64-byte and a 1-byte report. The
+// write's result counts the bytes the device took, plus the byte left off; it
+// fails when the device has no output report or fails a piece.
+//
 // Paths are "virtual/hidrawN", N the lowest number no plugged-in device has,
-// so a path comes back after its device left, as hidraw minors do.
+// so a path comes back after its device left, as hidraw minors do; every plug
+// gets a new instance id, as the kernel names every HID device it adds anew.
 // Enumeration lists devices in the order they were plugged in.
 class TVirtualHidBus {
 public:
@@ -65,6 +75,7 @@ public:
 private:
     struct TPlugged {
         std::string Path;
+        std::string InstanceId;
         std::shared_ptr<TVirtualHidDevice> Device;
     };
     struct THandle {
@@ -93,6 +104,8 @@ private:
     const TPlugged* FindPlugged(const std::string& path) const;
     // Called with m_mutex held.
     bool UnplugLocked(const std::string& path);
+    // Hands the device the bytes of one write as its wire reports.
+    static int SendToWire(TVirtualHidDevice& device, std::string_view bytes);
     // Moves the device's reports that are due into the queues of its handles.
     void Deliver(TVirtualHidDevice& device);
     // Called with m_mutex held; the listeners' pipes never block.
@@ -104,6 +117,7 @@ private:
     // earlier test is recognised rather than taken for a newer handle.
     std::map<uintptr_t, THandle> m_handles;
     uintptr_t m_nextHandle = 1;
+    uint64_t m_plugCount = 0;
     std::vector<int> m_listeners;
     std::atomic<int64_t> m_clockOffsetNs{0};
 };

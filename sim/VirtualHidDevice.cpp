@@ -2,10 +2,25 @@
 
 #include <utility>
 
+#include "hid/ReportDescriptor.h"
 #include "sim/VirtualHidBus.h"
 
+namespace {
+
+size_t OutputWireReportSizeOf(const std::string& descriptor) {
+    const TReportLengths lengths = ReportLengthsOf(descriptor);
+    if (lengths.OutputReportByteLength == 0)
+        return 0;
+    // The report-ID byte the lengths count travels only when reports are numbered.
+    return lengths.UsesReportIds ? lengths.OutputReportByteLength
+                                 : lengths.OutputReportByteLength - 1u;
+}
+
+}  // namespace
+
 TVirtualHidDevice::TVirtualHidDevice(TVirtualHidIdentity identity)
-    : m_identity(std::move(identity)) {}
+    : m_identity(std::move(identity)),
+      m_outputWireReportSize(OutputWireReportSizeOf(m_identity.ReportDescriptor)) {}
 
 TVirtualHidDevice::~TVirtualHidDevice() = default;
 

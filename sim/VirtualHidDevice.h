@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -37,6 +38,11 @@ public:
 
     const TVirtualHidIdentity& Identity() const { return m_identity; }
 
+    // Bytes of the device's longest output report on the wire, its report ID
+    // included where it numbers its reports; 0 when it has no output report.
+    // The device receives a host's write in pieces of this size.
+    size_t OutputWireReportSize() const { return m_outputWireReportSize; }
+
     // How often any of the three strings has been asked of the device.
     int StringRequests() const { return m_stringRequests; }
 
@@ -49,8 +55,9 @@ public:
                          std::chrono::milliseconds delay = std::chrono::milliseconds::zero());
 
 protected:
-    // One output report exactly as the host wrote it. Returns the number of
-    // bytes the device took (the write's result), or -1 to fail the write.
+    // One output report as it arrives on the wire (see TVirtualHidBus for what
+    // the kernel makes of a write). Returns the number of bytes the device
+    // took, or -1 to fail the write.
     virtual int ReceiveOutputReport(const std::string& report) = 0;
 
     // Leaves the bus once the write that is being handled has returned.
@@ -72,6 +79,7 @@ private:
     void CountStringRequest() { ++m_stringRequests; }
 
     TVirtualHidIdentity m_identity;
+    size_t m_outputWireReportSize;
     const TVirtualHidBus* m_bus = nullptr;  // the bus the device is plugged into
     std::deque<TPendingReport> m_pending;
     int m_stringRequests = 0;

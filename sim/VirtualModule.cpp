@@ -31,9 +31,9 @@ constexpr unsigned char kReportDescriptor[] = {
     0xC0,              // End Collection
 };
 
-// Output report as the host builds it: length - 1, count, payload.
-constexpr size_t kCountOffset = 1;
-constexpr size_t kPayloadOffset = 2;
+// Output report as it arrives on the wire: count, payload, zero fill.
+constexpr size_t kCountOffset = 0;
+constexpr size_t kPayloadOffset = 1;
 // The firmware's receive buffer; a request is at most 79 bytes.
 constexpr size_t kMaxRequestBytes = 256;
 
@@ -107,6 +107,11 @@ void TVirtualModule::SetBehaviour(const TVirtualModuleBehaviour& behaviour) {
     m_acceptedWrites = 0;
 }
 
+void TVirtualModule::ClearReceivedReports() {
+    m_receivedReports.clear();
+    m_rejectedReports.clear();
+}
+
 void TVirtualModule::QueueStaleReply() {
     TZorvanWifiConfiguration stale = Configuration();
     stale.Ssid = kStaleSsid;
@@ -119,12 +124,13 @@ int TVirtualModule::ReceiveOutputReport(const std::string& report) {
         return kWriteFailed;
     ++m_acceptedWrites;
     m_receivedReports.push_back(report);
-
-    if (report.size() > kPayloadOffset) {
-        const size_t count = std::min<size_t>(static_cast<uint8_t>(report[kCountOffset]),
-                                              report.size() - kPayloadOffset);
-        m_requestBytes.append(report, kPayloadOffset, count);
+    if (report.size() != kReportSize ||
+        static_cast<uint8_t>(report[kCountOffset]) > kMaxChunkSize) {
+        m_rejectedReports.push_back(report);
+        return static_cast<int>(report.size());
     }
+
+    m_requestBytes.append(report, kPayloadOffset, static_cast<uint8_t>(report[kCountOffset]));
     if (m_requestBytes.size() > kMaxRequestBytes)
         m_requestBytes.erase(0, m_requestBytes.size() - kMaxRequestBytes);
 

@@ -44,14 +44,16 @@ struct TVirtualModuleBehaviour {
 // requests from the configuration it keeps in memory, as the firmware would.
 // Its codes are its own copy, not the program's: a slip on either side shows.
 //
-// Output reports (as written: byte 0 = report length - 1, byte 1 = count k,
-// k payload bytes) are recorded byte for byte and their payloads joined until
-// they hold a request frame, which is then answered: a load (0xD1) with the
-// 76-byte read image, a save (0xD0) with the 70-byte write image by storing it
-// and replying without data. The reply goes out as input reports of 64 bytes
-// (no report IDs): count byte, up to 63 reply bytes, zero fill. A request that
-// cannot be carried out (unknown code, save image not 70 bytes) is refused
-// with acknowledgement kRefusedAck. R = S = 65.
+// It has 64-byte input and output reports and no report IDs (R = S = 65 as
+// Windows counts them). It reads what reaches it on the wire as the firmware
+// does: a 64-byte report, count k (at most 63) at byte 0, the k payload bytes,
+// zero fill. Any other report is rejected: recorded, and its bytes ignored.
+// Payloads are joined until they hold a request frame, which is then
+// answered: a load (0xD1) with the 76-byte read image, a save (0xD0) with the
+// 70-byte write image by storing it and replying without data. The reply goes
+// out as 64-byte input reports: count byte, up to 63 reply bytes, zero fill. A
+// request that cannot be carried out (unknown code, save image not 70 bytes)
+// is refused with acknowledgement kRefusedAck.
 class TVirtualModule final : public TVirtualHidDevice {
 public:
     static constexpr uint8_t kLoadCode = 0xD1;
@@ -75,9 +77,11 @@ public:
     // Throws Exception for a ReplyChunkSize outside 1 to 63.
     void SetBehaviour(const TVirtualModuleBehaviour& behaviour);
 
-    // Every output report received so far, in order, byte for byte.
+    // Every output report received so far, in order, byte for byte as it came
+    // off the wire, and those of them the firmware could not read.
     const std::vector<std::string>& ReceivedReports() const { return m_receivedReports; }
-    void ClearReceivedReports() { m_receivedReports.clear(); }
+    const std::vector<std::string>& RejectedReports() const { return m_rejectedReports; }
+    void ClearReceivedReports();
 
     // Queues, readable at once, a complete and valid load reply carrying
     // kStaleSsid instead of the stored name: what an answer that came too late
@@ -97,6 +101,7 @@ private:
     std::string m_readImage;     // 76 bytes, as the firmware keeps them
     std::string m_requestBytes;  // payloads received since the last complete request
     std::vector<std::string> m_receivedReports;
+    std::vector<std::string> m_rejectedReports;
     TVirtualModuleBehaviour m_behaviour;
     int m_acceptedWrites = 0;
 };

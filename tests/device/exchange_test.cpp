@@ -71,7 +71,7 @@ void ExpectLoadFailedAndKeptTheRecord(const TZorvanWifiConfiguration& record) {
 std::string JoinedPayloads(const std::vector<std::string>& reports) {
     std::string joined;
     for (const std::string& report : reports) {
-        joined.append(report, 2, static_cast<uint8_t>(report[1]));
+        joined.append(report, 1, static_cast<uint8_t>(report[0]));
     }
     return joined;
 }
@@ -91,9 +91,10 @@ TEST_F(ExchangeTest, LoadSendsTheLoadRequestAndFillsTheRecord) {
     const TZorvanWifiConfiguration stored = TVirtualModule::DefaultConfiguration();
     ExpectSameSettings(record, stored);
     EXPECT_EQ(record.Mac, stored.Mac);
-    std::string loadReport = HexBytes("40 09 2A 61 00 05 31 00 D1 6D 0D");
-    loadReport.resize(65, '\0');
+    std::string loadReport = HexBytes("09 2A 61 00 05 31 00 D1 6D 0D");
+    loadReport.resize(64, '\0');
     EXPECT_EQ(m_module->ReceivedReports(), std::vector<std::string>{loadReport});
+    EXPECT_TRUE(m_module->RejectedReports().empty());
 }
 
 TEST_F(ExchangeTest, SaveSendsTheWriteImageAndTheModuleStoresIt) {

@@ -7,8 +7,11 @@
 #include <utility>
 #include <vector>
 
+#include "device/Exchange.h"
 #include "hid/JvHidDevice.h"
 #include "hid/JvHidDeviceController.h"
+#include "hid/uHidDevice.h"
+#include "sim/VirtualBusWatcher.h"
 #include "sim/VirtualForeignDevice.h"
 #include "sim/VirtualModule.h"
 #include "tests/device/HexBytes.h"
@@ -237,7 +240,8 @@ TEST_F(TJvHidDeviceControllerTest, WriteSucceedsOnlyWhenTheDeviceTakesEveryByte)
     TJvHidDevice* device = CheckOut(modulePath);
     ASSERT_NE(device, nullptr);
     EXPECT_TRUE(device->WriteReport(report));
-    EXPECT_EQ(module->ReceivedReports(), std::vector<std::string>{report}) << "unchanged";
+    EXPECT_EQ(module->ReceivedReports(), std::vector<std::string>{report.substr(1)})
+        << "no report IDs: byte 0 stays off the wire";
     EXPECT_FALSE(device->WriteReport("")) << "no report";
 
     TVirtualModuleBehaviour failing;
@@ -248,10 +252,52 @@ TEST_F(TJvHidDeviceControllerTest, WriteSucceedsOnlyWhenTheDeviceTakesEveryByte)
     TJvHidDevice* keys = CheckOut(keyboardPath);
     ASSERT_NE(keys, nullptr);
     EXPECT_TRUE(keys->WriteReport(HexBytes("00 01")));
-    EXPECT_FALSE(keys->WriteReport(report)) << "longer than its output report";
     TJvHidDevice* mouse = CheckOut(mousePath);
     ASSERT_NE(mouse, nullptr);
     EXPECT_FALSE(mouse->WriteReport(HexBytes("00 01"))) << "no output report at all";
+}
+
+// A module that reboots after a save leaves and returns at the same path
+// between two device changes; the handle held for it is dead.
+TEST_F(TJvHidDeviceControllerTest, DeviceReturningAtTheSamePathIsANewDevice) {
+    for (const bool polling : {false, true}) {
+        SCOPED_TRACE(polling ? "polling" : "watching");
+        m_bus.Reset();
+        TJvHidDeviceController controller(TVirtualHidBus::Api(),
+                                          polling ? nullptr : TVirtualBusWatcher::Create());
+        int changes = 0;
+        controller.OnDeviceChange = [&changes] { ++changes; };
+        const auto module = std::make_shared<TVirtualModule>();
+        const std::string path = m_bus.Plug(module);
+        controller.DeviceChange();
+        // The module as the window holds it: checked out, with a link attached.
+        const auto load = [&controller](THidDevice& link) {
+            TJvHidDevice* device = nullptr;
+            controller.OnEnumerate = [&](TJvHidDevice& found, int index) {
+                EXPECT_TRUE(found.SetNumInputBuffers(kInputBuffers));
+                EXPECT_TRUE(controller.CheckOutByIndex(device, index));
+                return false;
+            };
+            controller.Enumerate();
+            link.SetDevice(device);
+            TZorvanWifiConfiguration configuration;
+            return device != nullptr && LoadConfiguration(&link, configuration, 0);
+        };
+        THidDevice before;
+        ASSERT_TRUE(load(before));
+        TJvHidDevice* old = before.GetDevice();
+
+        ASSERT_TRUE(m_bus.Unplug(path));
+        ASSERT_EQ(m_bus.Plug(module), path);
+        changes = 0;
+        controller.DeviceChange();
+        EXPECT_EQ(changes, 1);
+        EXPECT_FALSE(old->IsPluggedIn());
+        THidDevice after;
+        EXPECT_TRUE(load(after));
+        EXPECT_NE(after.GetDevice(), old);
+        EXPECT_EQ(after.GetDevice()->DevicePath(), path);
+    }
 }
 
 TEST_F(TJvHidDeviceControllerTest, QueueKeepsTheOldest128Reports) {

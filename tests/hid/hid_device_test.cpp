@@ -21,8 +21,7 @@ namespace {
 
 using ELock = EMultiReadExclusiveWriteSynchronizerExtendedException;
 
-constexpr size_t kModuleReportLength = 65;    // R and S of the virtual module
-constexpr size_t kModuleWireReportSize = 64;  // no report IDs: the ID byte is not sent
+constexpr size_t kModuleWireReportSize = 64;  // R - 1: no report IDs, byte 0 is not sent
 
 // Code a test runs on the calling thread at the link's next report write or
 // read, inside the link's operation; each runs once.
@@ -57,8 +56,8 @@ const THidApi& HookedApi() {
     return api;
 }
 
-// An output report as the link must build it: the header in hex, the payload,
-// zero fill to length bytes.
+// A report as it must reach the device: the header in hex, the payload, zero
+// fill to length bytes.
 std::string Report(const char* headerHex, const std::string& payload, size_t length) {
     std::string report = HexBytes(headerHex) + payload;
     report.resize(length, '\0');
@@ -106,19 +105,20 @@ TEST_F(HidDeviceLinkTest, DataGoesOutInReportsOfTheDevicesOutputLength) {
     const Row rows[] = {
         {"79 bytes take two reports",
          data79,
-         {Report("40 3F", data79.substr(0, 63), kModuleReportLength),
-          Report("40 10", data79.substr(63), kModuleReportLength)}},
+         {Report("3F", data79.substr(0, 63), kModuleWireReportSize),
+          Report("10", data79.substr(63), kModuleWireReportSize)}},
         {"9 bytes take one report",
          loadRequest,
-         {Report("40 09", loadRequest, kModuleReportLength)}},
-        {"63 bytes fill one report", data63, {Report("40 3F", data63, kModuleReportLength)}},
-        {"empty data still sends one report", "", {Report("40 00", "", kModuleReportLength)}},
+         {Report("09", loadRequest, kModuleWireReportSize)}},
+        {"63 bytes fill one report", data63, {Report("3F", data63, kModuleWireReportSize)}},
+        {"empty data still sends one report", "", {Report("00", "", kModuleWireReportSize)}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         m_module->ClearReceivedReports();
         EXPECT_TRUE(m_link.WriteData(row.data));
         EXPECT_EQ(m_module->ReceivedReports(), row.reports);
+        EXPECT_TRUE(m_module->RejectedReports().empty());
     }
 }
 
@@ -176,7 +176,7 @@ TEST_F(HidDeviceLinkTest, DrainJoinsQueuedPayloadsUpToTheFirstReportNotAccepted)
 
 TEST_F(HidDeviceLinkTest, DetachingClearsTheOldDevicesHandlersOnly) {
     TJvHidDevice& attached = m_virtual.HidDevice();
-    TJvHidDevice other(TVirtualHidBus::Api(), THidDeviceInfo{m_virtual.Path(), 0, 0});
+    TJvHidDevice other(TVirtualHidBus::Api(), THidDeviceInfo{m_virtual.Path(), 0, 0, {}});
     for (TJvHidDevice* device : {&attached, &other}) {
         device->OnData = [](TJvHidDevice&, uint8_t, const std::string&) {};
         device->OnDataError = [](TJvHidDevice&, uint32_t) {};
@@ -252,11 +252,24 @@ TEST_F(HidDeviceLinkTest, LockIsReleasedWhenTheDeviceRaises) {
     other.join();
 }
 
-// A device whose output reports have the given size and that records them.
+// A device that records the output reports reaching it.
 class TRecordingDevice final : public TVirtualHidDevice {
 public:
-    explicit TRecordingDevice(uint16_t outputBytes)
-        : TVirtualHidDevice({L"Test", L"Recorder", L"1", 0x0001, 0x0002, Descriptor(outputBytes)}) {
+    explicit TRecordingDevice(std::string descriptor)
+        : TVirtualHidDevice({L"Test", L"Recorder", L"1", 0x0001, 0x0002, std::move(descriptor)}) {}
+
+    // Vendor-defined, 8-bit fields: a 64-byte input and an outputBytes-byte
+    // output report, no report IDs.
+    static std::string Unnumbered(uint16_t outputBytes) {
+        const std::string count{static_cast<char>(outputBytes & 0xFF),
+                                static_cast<char>(outputBytes >> 8)};
+        return HexBytes("06 00 FF 09 01 A1 01 75 08 95 40 09 01 81 02 96") + count +
+               HexBytes("09 01 91 02 C0");
+    }
+
+    // The same with a 4-byte input and a 4-byte output report, both numbered 5.
+    static std::string Numbered() {
+        return HexBytes("06 00 FF 09 01 A1 01 85 05 75 08 95 04 09 01 81 02 09 01 91 02 C0");
     }
 
     const std::vector<std::string>& Received() const { return m_received; }
@@ -268,15 +281,6 @@ protected:
     }
 
 private:
-    // Vendor-defined, 8-bit fields: a 64-byte input and an outputBytes-byte
-    // output report, no report IDs.
-    static std::string Descriptor(uint16_t outputBytes) {
-        const std::string count{static_cast<char>(outputBytes & 0xFF),
-                                static_cast<char>(outputBytes >> 8)};
-        return HexBytes("06 00 FF 09 01 A1 01 75 08 95 40 09 01 81 02 96") + count +
-               HexBytes("09 01 91 02 C0");
-    }
-
     std::vector<std::string> m_received;
 };
 
@@ -286,7 +290,7 @@ TEST(HidDeviceReportLengthTest, LengthsTheHeaderCannotDescribeAreRefused) {
         uint16_t outputBytes;  // R - 1
         std::string data;
         bool written;
-        std::vector<std::string> reports;
+        std::vector<std::string> reports;  // as they reach the device
     };
     const std::string data300 = Pattern(300);
     const Row rows[] = {
@@ -295,21 +299,55 @@ TEST(HidDeviceReportLengthTest, LengthsTheHeaderCannotDescribeAreRefused) {
          2,
          "abc",
          true,
-         {HexBytes("02 01 61"), HexBytes("02 01 62"), HexBytes("02 01 63")}},
+         {HexBytes("01 61"), HexBytes("01 62"), HexBytes("01 63")}},
         {"R = 256 is the longest",
          255,
          data300,
          true,
-         {Report("FF FE", data300.substr(0, 254), 256), Report("FF 2E", data300.substr(254), 256)}},
+         {Report("FE", data300.substr(0, 254), 255), Report("2E", data300.substr(254), 255)}},
         {"R = 257 cannot be written in the length byte", 256, "abc", false, {}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const auto device = std::make_shared<TRecordingDevice>(row.outputBytes);
+        const auto device =
+            std::make_shared<TRecordingDevice>(TRecordingDevice::Unnumbered(row.outputBytes));
         TVirtualLink virtualLink(device);
         ASSERT_EQ(virtualLink.HidDevice().OutputReportByteLength(), row.outputBytes + 1);
         EXPECT_EQ(virtualLink.Link().WriteData(row.data), row.written);
         EXPECT_EQ(device->Received(), row.reports);
+    }
+}
+
+// Byte 0 of an output report reaches the wire only as a report ID: a device
+// without report IDs must receive the rest alone, whatever byte 0 holds.
+TEST(HidDeviceWireTest, ByteZeroTravelsOnlyAsAReportId) {
+    struct Row {
+        const char* name;
+        std::string descriptor;
+        std::string report;  // as given to WriteReport
+        std::vector<std::string> received;
+    };
+    const Row rows[] = {
+        {"unnumbered, byte 0 = R - 1",
+         TRecordingDevice::Unnumbered(4),
+         HexBytes("04 02 61 62 00"),
+         {HexBytes("02 61 62 00")}},
+        {"unnumbered, byte 0 = 0",
+         TRecordingDevice::Unnumbered(4),
+         HexBytes("00 02 61 62 00"),
+         {HexBytes("02 61 62 00")}},
+        {"numbered, the report ID goes out",
+         TRecordingDevice::Numbered(),
+         HexBytes("05 01 02 03 04"),
+         {HexBytes("05 01 02 03 04")}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto device = std::make_shared<TRecordingDevice>(row.descriptor);
+        TVirtualLink virtualLink(device);
+        ASSERT_EQ(virtualLink.HidDevice().OutputReportByteLength(), 5u);
+        EXPECT_TRUE(virtualLink.HidDevice().WriteReport(row.report));
+        EXPECT_EQ(device->Received(), row.received);
     }
 }
 

@@ -20,6 +20,7 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr size_t kReportLength = 65;
+constexpr size_t kWireReportSize = kReportLength - 1;  // no report IDs
 constexpr size_t kPayloadRoom = kReportLength - 2;
 constexpr char kLoadRequest[] = "2A 61 00 05 31 00 D1 6D 0D";
 constexpr char kSaveReply[] = "2A 61 00 05 31 00 00 3E 0D";
@@ -29,6 +30,14 @@ std::string OutputReport(const std::string& chunk) {
     std::string report{static_cast<char>(kReportLength - 1), static_cast<char>(chunk.size())};
     report += chunk;
     report.resize(kReportLength, '\0');
+    return report;
+}
+
+// What the module must receive for it: [k, payload, zero fill], 64 bytes.
+std::string WireReport(const std::string& chunk) {
+    std::string report(1, static_cast<char>(chunk.size()));
+    report += chunk;
+    report.resize(kWireReportSize, '\0');
     return report;
 }
 
@@ -85,7 +94,8 @@ TEST_F(TVirtualModuleTest, AnswersALoadWithTheReadImage) {
     ASSERT_NE(m_device, nullptr);
     ASSERT_TRUE(Send(HexBytes(kLoadRequest)));
     EXPECT_EQ(m_module->ReceivedReports(),
-              std::vector<std::string>{OutputReport(HexBytes(kLoadRequest))});
+              std::vector<std::string>{WireReport(HexBytes(kLoadRequest))});
+    EXPECT_TRUE(m_module->RejectedReports().empty());
 
     const std::vector<std::string> reports = ReadAll();
     ASSERT_EQ(reports.size(), 2u);
@@ -245,6 +255,58 @@ TEST_F(TVirtualModuleTest, IgnoresWhatHoldsNoRequest) {
     EXPECT_TRUE(ReadAll().empty()) << "an empty report";
     ASSERT_TRUE(Send(HexBytes("00 2A") + HexBytes(kLoadRequest)));
     EXPECT_EQ(ReadAll().size(), 2u) << "noise ahead of a request";
+}
+
+// hidraw writes as they reach the module: what the kernel leaves off, how it
+// splits the rest, and what a firmware can read of it.
+TEST_F(TVirtualModuleTest, WritesReachTheModuleAsTheKernelPutsThemOnTheWire) {
+    ASSERT_NE(m_device, nullptr);
+    const std::string load = HexBytes(kLoadRequest);
+    const std::string full = OutputReport(load).substr(2);
+    struct TRow {
+        const char* name;
+        std::string written;  // the bytes handed to hid_write
+        int result;
+        std::vector<std::string> received;
+        size_t rejected;
+        size_t repliesRead;  // input reports answering a complete request
+    };
+    const TRow rows[] = {
+        {"byte 0 of 0 is left off",
+         HexBytes("00") + WireReport(load),
+         65,
+         {WireReport(load)},
+         0,
+         2},
+        {"any other byte 0 is data: 64 + 1 bytes, both unreadable",
+         OutputReport(load),
+         65,
+         {OutputReport(load).substr(0, 64), OutputReport(load).substr(64)},
+         2,
+         0},
+        {"a count above 63 is refused",
+         HexBytes("00 40") + full,
+         65,
+         {HexBytes("40") + full},
+         1,
+         0},
+        {"a short report is refused", HexBytes("00 09") + load, 11, {HexBytes("09") + load}, 1, 0},
+        {"hidraw refuses a single byte", HexBytes("00"), -1, {}, 0, 0},
+    };
+    const THidApi& api = TVirtualHidBus::Api();
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_module->ClearReceivedReports();
+        hid_device* handle = api.OpenPath(m_path.c_str());
+        ASSERT_NE(handle, nullptr);
+        EXPECT_EQ(api.Write(handle, reinterpret_cast<const unsigned char*>(row.written.data()),
+                            row.written.size()),
+                  row.result);
+        api.Close(handle);
+        EXPECT_EQ(m_module->ReceivedReports(), row.received);
+        EXPECT_EQ(m_module->RejectedReports().size(), row.rejected);
+        EXPECT_EQ(ReadAll().size(), row.repliesRead);
+    }
 }
 
 TEST_F(TVirtualModuleTest, RefusesAChunkSizeAReportCannotHold) {
