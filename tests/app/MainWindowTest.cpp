@@ -108,6 +108,7 @@ private slots:
     void refusedSave();
     void rescanWithFocusedRow();
     void unplugFocusedModule();
+    void replugAtTheSamePath();
     void plugAnotherDeviceReloads();
     void securityBeyondItems();
     void passPhraseHintAndColour();
@@ -522,6 +523,26 @@ void TMainWindowTest::unplugFocusedModule() {
     QCOMPARE(TakeMessages(), QStringList{kLoadFailed});
     QCOMPARE(List()->model()->index(0, 3).data().toString(), QStringLiteral("ZW-1"));
     QVERIFY(!List()->currentIndex().isValid());
+}
+
+// A module rebooting after a save leaves and returns at the same path before
+// the window hears of either.
+void TMainWindowTest::replugAtTheSamePath() {
+    auto module = Module(L"ZW-1", StaticConfiguration());
+    const std::string path = Plug(module);
+    OpenWindow(1);
+    Focus(0);
+    QCOMPARE(Text("edtSSID"), QStringLiteral("Workshop"));
+
+    QVERIFY(TVirtualHidBus::Instance().Unplug(path));
+    QCOMPARE(Plug(module), path);
+    QTRY_COMPARE(m_messages.size(), 1);
+    QCOMPARE(TakeMessages(), QStringList{kLoadFailed});
+    QCOMPARE(List()->model()->rowCount(), 1);
+    SetText("edtSSID", "");
+    Focus(0);
+    QCOMPARE(TakeMessages(), QStringList());
+    QCOMPARE(Text("edtSSID"), QStringLiteral("Workshop"));
 }
 
 void TMainWindowTest::plugAnotherDeviceReloads() {
