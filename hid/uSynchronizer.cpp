@@ -1,5 +1,6 @@
 #include "hid/uSynchronizer.h"
 
+#include <stdexcept>
 #include <string_view>
 #include <utility>
 
@@ -62,7 +63,13 @@ void TMultiReadExclusiveWriteSynchronizerExtended::EndWrite() {
         throw EMultiReadExclusiveWriteSynchronizerExtendedException(
             m_name, EMultiReadExclusiveWriteSynchronizerExtendedException::kNotLockedForWriting);
     }
-    m_synchronizer.EndWrite();
+    try {
+        m_synchronizer.EndWrite();
+    } catch (const std::logic_error&) {
+        // Another thread holds the access: its depth must not drift.
+        m_writeCount.fetch_add(1, std::memory_order_relaxed);
+        throw;
+    }
 }
 
 void TMultiReadExclusiveWriteSynchronizerExtended::BeginRead() {
@@ -75,5 +82,11 @@ void TMultiReadExclusiveWriteSynchronizerExtended::EndRead() {
         throw EMultiReadExclusiveWriteSynchronizerExtendedException(
             m_name, EMultiReadExclusiveWriteSynchronizerExtendedException::kNotLockedForReading);
     }
-    m_synchronizer.EndRead();
+    try {
+        m_synchronizer.EndRead();
+    } catch (const std::logic_error&) {
+        // The holds counted are other threads': the count must stay theirs.
+        m_readCount.fetch_add(1);
+        throw;
+    }
 }

@@ -52,12 +52,16 @@ public:
     // kLockedForReading; its shared access and both counts stay as they were.
     bool BeginWrite(bool RefuseIfReadLocked);
     // Throws code kNotLockedForWriting when the write count drops below 0;
-    // the count then stays at that value and nothing is released.
+    // the count then stays at that value and nothing is released. When another
+    // thread holds the access, the inner synchronizer's std::logic_error
+    // passes on and the count is as before.
     void EndWrite();
 
     void BeginRead();
     // Throws code kNotLockedForReading when the read count drops below 0;
-    // the count then stays at that value and nothing is released.
+    // the count then stays at that value and nothing is released. When only
+    // other threads hold shared access, the inner synchronizer's
+    // std::logic_error passes on and the count is as before.
     void EndRead();
 
     const std::string& LockName() const { return m_name; }

@@ -237,6 +237,38 @@ TEST_F(LockTest, UnbalancedReleaseRaisesAndLeavesTheCountBelowZero) {
     }
 }
 
+// A thread that holds nothing releasing while another thread holds access:
+// refused by the inner synchronizer, and the holder's counts stay.
+TEST_F(LockTest, ReleaseByAThreadHoldingNothingLeavesTheHoldersCounts) {
+    struct Row {
+        const char* name;
+        std::function<void(TMultiReadExclusiveWriteSynchronizerExtended&)> hold;
+        std::function<void(TMultiReadExclusiveWriteSynchronizerExtended&)> release;
+        int32_t read;
+        int32_t write;
+    };
+    const auto beginWrite = [](TMultiReadExclusiveWriteSynchronizerExtended& lock) {
+        lock.BeginWrite(true);
+    };
+    const Row rows[] = {
+        {"EndRead", &TMultiReadExclusiveWriteSynchronizerExtended::BeginRead,
+         &TMultiReadExclusiveWriteSynchronizerExtended::EndRead, 1, 0},
+        {"EndWrite", beginWrite, &TMultiReadExclusiveWriteSynchronizerExtended::EndWrite, 0, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TMultiReadExclusiveWriteSynchronizerExtended lock("THidDevice");
+        row.hold(lock);
+        std::thread other([&] { EXPECT_THROW(row.release(lock), std::logic_error); });
+        other.join();
+        EXPECT_EQ(lock.ReadLockCount(), row.read);
+        EXPECT_EQ(lock.WriteLockCount(), row.write);
+        row.release(lock);
+        EXPECT_EQ(lock.ReadLockCount(), 0);
+        EXPECT_EQ(lock.WriteLockCount(), 0);
+    }
+}
+
 TEST(InnerSynchronizerTest, ReleasingWhatTheThreadDoesNotHoldThrowsAndChangesNothing) {
     TMultiReadExclusiveWriteSynchronizer synchronizer;
     EXPECT_THROW(synchronizer.EndRead(), std::logic_error);
