@@ -14,10 +14,14 @@ bool Transact(THidDevice* device, uint8_t address, uint8_t tag, uint8_t code,
         return false;
     }
     // Late replies to earlier requests and unsolicited input must never be
-    // taken for this request's reply.
-    device->ReadAvailable();
-    // A request that did not go out shows up as a missing reply.
-    device->WriteData(BuildFrame(address, tag, code, data));
+    // taken for this request's reply, also when a report the drain would stop
+    // at stands ahead of them.
+    device->DiscardAvailable();
+    // A request that did not go out has no reply; whatever arrives is an
+    // earlier request's.
+    if (!device->WriteData(BuildFrame(address, tag, code, data))) {
+        return false;
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
     TVelkorFormat97 frame;
     if (!FindFrame(device->ReadAvailable(), frame)) {

@@ -20,11 +20,12 @@ constexpr uint8_t kAccepted = 0x00;  // acknowledgement that means success
 // the exchange.
 constexpr int kReplyWaitMs = 200;
 
-// Discards the input already queued, sends one request frame, blocks the
+// Discards all input already queued, sends one request frame, blocks the
 // calling thread for waitMs milliseconds (none when 0 or less) and takes the
 // first valid frame among the input queued by then as the reply: true with
 // reply = its data and ack = its code. False, with reply empty and ack
-// untouched, for a null device or when no valid frame arrived in time. The
+// untouched, for a null device, when the request did not go out whole (no
+// wait then), or when no valid frame arrived in time. The
 // reply's address and tag are not compared with the request's. A valid
 // 8-byte frame raises FindFrame's Exception, which is not caught here.
 bool Transact(THidDevice* device, uint8_t address, uint8_t tag, uint8_t code,

@@ -128,3 +128,13 @@ std::string THidDevice::ReadAvailable() {
     }
     return result;
 }
+
+void THidDevice::DiscardAvailable() {
+    TReadGuard guard(m_lock);
+    if (m_device == nullptr) {
+        return;
+    }
+    const size_t length = m_device->InputReportByteLength();
+    while (!m_device->ReadReportNow(length).empty()) {
+    }
+}

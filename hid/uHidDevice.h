@@ -54,6 +54,11 @@ public:
     // when nothing is queued or no device is attached.
     std::string ReadAvailable();
 
+    // Takes every queued input report and throws it away, also those that
+    // ReadAvailable would stop at, so that nothing queued now can be taken
+    // for the reply to a request sent next. Shared, like ReadAvailable.
+    void DiscardAvailable();
+
 private:
     TJvHidDevice* m_device = nullptr;
     TMultiReadExclusiveWriteSynchronizerExtended m_lock;

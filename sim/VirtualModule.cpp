@@ -120,10 +120,16 @@ void TVirtualModule::QueueStaleReply() {
 }
 
 int TVirtualModule::ReceiveOutputReport(const std::string& report) {
-    if (m_behaviour.WritesBeforeFailure >= 0 && m_acceptedWrites >= m_behaviour.WritesBeforeFailure)
+    const bool faulty =
+        m_behaviour.WritesBeforeFailure >= 0 && m_acceptedWrites >= m_behaviour.WritesBeforeFailure;
+    if (faulty && !m_behaviour.ShortWrites)
         return kWriteFailed;
     ++m_acceptedWrites;
     m_receivedReports.push_back(report);
+    if (faulty) {
+        m_rejectedReports.push_back(report);
+        return static_cast<int>(report.size()) - 1;
+    }
     if (report.size() != kReportSize ||
         static_cast<uint8_t>(report[kCountOffset]) > kMaxChunkSize) {
         m_rejectedReports.push_back(report);
@@ -157,6 +163,7 @@ void TVirtualModule::Answer(const TVelkorFormat97& request) {
     }
     uint8_t ack = kRefusedAck;
     const std::string data = ReplyData(request, ack);
+    m_requests.push_back({request, ack, !m_behaviour.Silent});
     if (m_behaviour.Silent)
         return;
     std::string frame = m_behaviour.EightByteFrame

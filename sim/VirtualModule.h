@@ -38,6 +38,16 @@ struct TVirtualModuleBehaviour {
     // Writes accepted, counted from SetBehaviour, before every further write
     // fails; -1: none fails.
     int WritesBeforeFailure = -1;
+    // With WritesBeforeFailure: the further writes are taken one byte short
+    // instead of failing, and the firmware cannot read what it took.
+    bool ShortWrites = false;
+};
+
+// A complete request the module has carried out, and how it answered.
+struct TVirtualModuleRequest {
+    TVelkorFormat97 Request;
+    uint8_t Ack = 0;
+    bool Replied = false;  // a reply was sent (whether or not it arrives in time)
 };
 
 // The maker's Wi-Fi module on the virtual bus, answering load and save
@@ -82,6 +92,8 @@ public:
     const std::vector<std::string>& ReceivedReports() const { return m_receivedReports; }
     const std::vector<std::string>& RejectedReports() const { return m_rejectedReports; }
     void ClearReceivedReports();
+    // Every complete request carried out so far, in order.
+    const std::vector<TVirtualModuleRequest>& Requests() const { return m_requests; }
 
     // Queues, readable at once, a complete and valid load reply carrying
     // kStaleSsid instead of the stored name: what an answer that came too late
@@ -102,6 +114,7 @@ private:
     std::string m_requestBytes;  // payloads received since the last complete request
     std::vector<std::string> m_receivedReports;
     std::vector<std::string> m_rejectedReports;
+    std::vector<TVirtualModuleRequest> m_requests;
     TVirtualModuleBehaviour m_behaviour;
     int m_acceptedWrites = 0;
 };

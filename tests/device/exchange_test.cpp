@@ -152,6 +152,11 @@ TEST(ExchangeFailureTest, EveryFaultFailsTheExchange) {
         {"save reply with one data byte", true, [](auto& b) { b.SaveReplyWithData = true; }},
         {"save unanswered", true, [](auto& b) { b.Silent = true; }},
         {"save request half sent", true, [](auto& b) { b.WritesBeforeFailure = 1; }},
+        {"save request taken short", true,
+         [](auto& b) {
+             b.WritesBeforeFailure = 0;
+             b.ShortWrites = true;
+         }},
         {"module unplugged during the save", true, [](auto& b) { b.UnplugOnRequest = true; }},
     };
     for (const Row& row : rows) {
@@ -225,24 +230,53 @@ TEST(ExchangeLeftoverTest, ReplyLeftQueuedIsDiscardedByTheNextExchange) {
     }
 }
 
-// A report the opening drain does not accept keeps what stands behind it for
-// the collecting drain: here a refusal that carries a full read image.
-TEST_F(ExchangeTest, RefusalCarryingAnImageStillFailsTheLoad) {
-    SetFault(*m_module, [](TVirtualModuleBehaviour& b) { b.Silent = true; });
-    const std::string image =
-        EncodeConfiguration(EditedConfiguration()) + std::string(sizeof(TMacOctets), '\x01');
-    const std::string refusal = BuildFrame(kRequestAddress, kRequestTag, 0x01, image);
-    m_module->SendInputReport(std::string(TVirtualModule::kReportSize, '\0'));
-    for (size_t pos = 0; pos < refusal.size(); pos += TVirtualModule::kMaxChunkSize) {
-        const std::string chunk = refusal.substr(pos, TVirtualModule::kMaxChunkSize);
-        std::string report = static_cast<char>(chunk.size()) + chunk;
-        report.resize(TVirtualModule::kReportSize, '\0');
-        m_module->SendInputReport(report);
-    }
+// Save 1 is acknowledged late, behind a count-0 report; save 2 then meets a
+// fault of its own. Its exchange must not take save 1's acknowledgement for
+// its own, whatever stands ahead of it in the queue.
+TEST(ExchangeFaultSequenceTest, LateAcknowledgementNeverAnswersALaterSave) {
+    struct Row {
+        const char* name;
+        TFault second;
+        const char* stored;  // the name the module holds afterwards
+    };
+    const Row rows[] = {
+        {"second save refused", [](auto& b) { b.Ack = 0x01; }, "first"},
+        {"second request never sent", [](auto& b) { b.WritesBeforeFailure = 0; }, "first"},
+        {"second request taken short",
+         [](auto& b) {
+             b.WritesBeforeFailure = 1;
+             b.ShortWrites = true;
+         },
+         "first"},
+        {"second save stored but unanswered", [](auto& b) { b.Silent = true; }, "second"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto module = std::make_shared<TVirtualModule>();
+        TVirtualLink virtualLink(module);
+        SetFault(*module, [](TVirtualModuleBehaviour& b) {
+            b.ReplyDelay = kLate;
+            b.CountZeroReportFirst = true;
+        });
+        TZorvanWifiConfiguration first = EditedConfiguration();
+        first.Ssid = "first";
+        ASSERT_FALSE(SaveConfiguration(&virtualLink.Link(), first, kNoWait));
+        TVirtualHidBus::Instance().AdvanceClock(kLate);
 
-    TZorvanWifiConfiguration record = CallersRecord();
-    EXPECT_FALSE(LoadConfiguration(Link(), record, kNoWait));
-    ExpectLoadFailedAndKeptTheRecord(record);
+        SetFault(*module, row.second);
+        TZorvanWifiConfiguration second = EditedConfiguration();
+        second.Ssid = "second";
+        EXPECT_FALSE(SaveConfiguration(&virtualLink.Link(), second, kNoWait));
+        EXPECT_EQ(module->Configuration().Ssid, row.stored);
+    }
+}
+
+// The wait is the only pacing: a reply queued after it is not waited for.
+TEST_F(ExchangeTest, AReplyDueAfterTheWaitIsNotHeard) {
+    constexpr int kWaitMs = 100;
+    SetFault(*m_module, [](TVirtualModuleBehaviour& b) { b.ReplyDelay = 1000ms; });
+    TZorvanWifiConfiguration record;
+    EXPECT_FALSE(LoadConfiguration(Link(), record, kWaitMs));
 }
 
 TEST_F(ExchangeTest, CodelessReplyFrameRaises) {

@@ -133,6 +133,33 @@ TEST_F(HidDeviceLinkTest, AFailedReportEndsTheWrite) {
     m_module->SetBehaviour(behaviour);
     EXPECT_FALSE(m_link.WriteData(""));
     EXPECT_EQ(m_module->ReceivedReports().size(), 1u);
+
+    // A report taken one byte short has not gone out whole either.
+    behaviour.ShortWrites = true;
+    m_module->SetBehaviour(behaviour);
+    EXPECT_FALSE(m_link.WriteData(Pattern(200)));
+    EXPECT_EQ(m_module->ReceivedReports().size(), 2u);
+}
+
+TEST_F(HidDeviceLinkTest, DiscardTakesEveryQueuedReport) {
+    for (const std::string& report :
+         {WireReport(3, "abc"), WireReport(0, ""), WireReport(65, "x"), WireReport(2, "de")}) {
+        m_module->SendInputReport(report);
+    }
+    m_link.DiscardAvailable();
+    EXPECT_EQ(m_link.ReadAvailable(), "");
+    m_module->SendInputReport(WireReport(2, "ok"));
+    EXPECT_EQ(m_link.ReadAvailable(), "ok");
+}
+
+TEST(HidDeviceLifetimeTest, DestroyingTheLinkDetachesIt) {
+    TJvHidDevice device(TVirtualHidBus::Api(), THidDeviceInfo{"virtual/none", 0, 0, {}});
+    device.OnUnplug = [](TJvHidDevice&) {};
+    {
+        THidDevice link;
+        link.SetDevice(&device);
+    }
+    EXPECT_FALSE(device.OnUnplug);
 }
 
 TEST_F(HidDeviceLinkTest, DrainJoinsQueuedPayloadsUpToTheFirstReportNotAccepted) {
