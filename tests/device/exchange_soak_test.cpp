@@ -1,17 +1,22 @@
 #include "device/Exchange.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <iostream>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "device/Configuration.h"
+#include "device/Frame.h"
 #include "sim/VirtualHidBus.h"
 #include "sim/VirtualModule.h"
 #include "tests/hid/VirtualLink.h"
@@ -30,52 +35,69 @@ constexpr std::chrono::milliseconds kLate = 1h;
 
 using TRandom = std::mt19937;
 
-enum class TOutcome { Success, Failure, Raises };
-
+// One fault the module can show in an exchange; several are drawn at once.
 struct TFault {
     const char* name;
-    // Sets the module up to show the fault in the next exchange.
-    std::function<void(TVirtualModule&, TVirtualModuleBehaviour&, std::mt19937&, bool save)> apply;
-    TOutcome load;
-    TOutcome save;
+    std::function<void(TVirtualModule&, TVirtualModuleBehaviour&, TRandom&)> apply;
+    // The exchange must still succeed when only such faults are drawn.
+    bool harmlessToLoad;
+    bool harmlessToSave;
 };
 
 const TFault kFaults[] = {
-    {"none", [](auto&, auto&, TRandom&, bool) {}, TOutcome::Success, TOutcome::Success},
     {"reply split over reports",
-     [](auto&, auto& b, TRandom& random, bool) {
+     [](auto&, auto& b, TRandom& random) {
          b.ReplyChunkSize = std::uniform_int_distribution<size_t>(1, 62)(random);
      },
-     TOutcome::Success, TOutcome::Success},
-    {"stale reply queued", [](auto& module, auto&, TRandom&, bool) { module.QueueStaleReply(); },
-     TOutcome::Success, TOutcome::Success},
-    {"unanswered", [](auto&, auto& b, TRandom&, bool) { b.Silent = true; }, TOutcome::Failure,
-     TOutcome::Failure},
-    {"answered too late", [](auto&, auto& b, TRandom&, bool) { b.ReplyDelay = kLate; },
-     TOutcome::Failure, TOutcome::Failure},
+     true, true},
+    {"stale reply queued", [](auto& module, auto&, TRandom&) { module.QueueStaleReply(); }, true,
+     true},
+    {"unanswered", [](auto&, auto& b, TRandom&) { b.Silent = true; }, false, false},
+    // Brought due after the exchange, so the next one meets it as a late reply.
+    {"answered too late", [](auto&, auto& b, TRandom&) { b.ReplyDelay = kLate; }, false, false},
     {"refused",
-     [](auto&, auto& b, TRandom& random, bool) {
+     [](auto&, auto& b, TRandom& random) {
          b.Ack = static_cast<uint8_t>(std::uniform_int_distribution<int>(1, 255)(random));
      },
-     TOutcome::Failure, TOutcome::Failure},
-    {"damaged checksum", [](auto&, auto& b, TRandom&, bool) { b.DamageChecksum = true; },
-     TOutcome::Failure, TOutcome::Failure},
-    {"count-0 report ahead", [](auto&, auto& b, TRandom&, bool) { b.CountZeroReportFirst = true; },
-     TOutcome::Failure, TOutcome::Failure},
-    {"load reply of 75 bytes", [](auto&, auto& b, TRandom&, bool) { b.ShortLoadReply = true; },
-     TOutcome::Failure, TOutcome::Success},
-    {"save reply with data", [](auto&, auto& b, TRandom&, bool) { b.SaveReplyWithData = true; },
-     TOutcome::Success, TOutcome::Failure},
-    {"8-byte reply frame", [](auto&, auto& b, TRandom&, bool) { b.EightByteFrame = true; },
-     TOutcome::Raises, TOutcome::Raises},
-    {"unplugged mid-exchange", [](auto&, auto& b, TRandom&, bool) { b.UnplugOnRequest = true; },
-     TOutcome::Failure, TOutcome::Failure},
+     false, false},
+    {"damaged checksum", [](auto&, auto& b, TRandom&) { b.DamageChecksum = true; }, false, false},
+    {"count-0 report ahead", [](auto&, auto& b, TRandom&) { b.CountZeroReportFirst = true; }, false,
+     false},
+    {"load reply of 75 bytes", [](auto&, auto& b, TRandom&) { b.ShortLoadReply = true; }, false,
+     true},
+    {"save reply with data", [](auto&, auto& b, TRandom&) { b.SaveReplyWithData = true; }, true,
+     false},
+    {"8-byte reply frame", [](auto&, auto& b, TRandom&) { b.EightByteFrame = true; }, false, false},
+    {"unplugged mid-exchange", [](auto&, auto& b, TRandom&) { b.UnplugOnRequest = true; }, false,
+     false},
+    // A save request takes two reports: either may fail.
     {"request write fails",
-     [](auto&, auto& b, TRandom& random, bool save) {
-         // A save request takes two reports: fail either of them.
-         b.WritesBeforeFailure = save ? std::uniform_int_distribution<int>(0, 1)(random) : 0;
+     [](auto&, auto& b, TRandom& random) {
+         b.WritesBeforeFailure = std::uniform_int_distribution<int>(0, 1)(random);
      },
-     TOutcome::Failure, TOutcome::Failure},
+     false, false},
+    {"request write taken short",
+     [](auto&, auto& b, TRandom& random) {
+         b.WritesBeforeFailure = std::uniform_int_distribution<int>(0, 1)(random);
+         b.ShortWrites = true;
+     },
+     false, false},
+};
+
+constexpr size_t kMaxFaultsPerExchange = 3;
+
+struct TFaultCounts {
+    int exchanges = 0;
+    int successes = 0;
+    int failures = 0;
+    int raised = 0;
+
+    void Add(bool succeeded, bool raisedException) {
+        ++exchanges;
+        successes += succeeded ? 1 : 0;
+        raised += raisedException ? 1 : 0;
+        failures += !succeeded && !raisedException ? 1 : 0;
+    }
 };
 
 int SoakCount() {
@@ -124,45 +146,81 @@ bool SameSettings(const TZorvanWifiConfiguration& a, const TZorvanWifiConfigurat
            a.Dhcp == b.Dhcp && a.Ip == b.Ip && a.Mask == b.Mask && a.Mac == b.Mac;
 }
 
-// Load and save exchanges against a module showing faults drawn at random:
-// every exchange must end exactly as its fault dictates, and a success must
-// carry the right data.
-TEST(ExchangeSoakTest, RandomFaultsNeverPassForSuccess) {
+// Did the module carry out this very request during the exchange, and accept it?
+bool ModuleAccepted(const TVirtualModule& module, size_t requestsBefore, uint8_t code,
+                    const std::string& data) {
+    const std::vector<TVirtualModuleRequest>& requests = module.Requests();
+    return std::any_of(requests.begin() + static_cast<std::ptrdiff_t>(requestsBefore),
+                       requests.end(), [&](const TVirtualModuleRequest& carried) {
+                           return carried.Request.Code == code && carried.Request.Data == data &&
+                                  carried.Ack == TVirtualModule::kAcceptedAck && carried.Replied;
+                       });
+}
+
+// Load and save exchanges one after another against a module showing up to
+// three faults at once, drawn at random, with whatever earlier exchanges left
+// queued. An exchange may report success only when the module carried out
+// that very request and accepted it, and a success must carry the right data;
+// with harmless faults only, it must succeed.
+TEST(ExchangeSoakTest, CombinedFaultsNeverPassForSuccess) {
     const int count = SoakCount();
     TRandom random(kSeed);
     auto module = std::make_shared<TVirtualModule>();
     auto virtualLink = std::make_unique<TVirtualLink>(module);
+    std::map<std::string, TFaultCounts> counts;
+    int falseSuccesses = 0;
 
     for (int exchange = 0; exchange < count && !testing::Test::HasFailure(); ++exchange) {
-        const TFault& fault =
-            kFaults[std::uniform_int_distribution<size_t>(0, std::size(kFaults) - 1)(random)];
         const bool save = random() % 2 == 0;
-        SCOPED_TRACE(testing::Message() << "exchange " << exchange << ", "
-                                        << (save ? "save" : "load") << ", fault: " << fault.name);
-
+        const size_t drawn =
+            std::uniform_int_distribution<size_t>(0, kMaxFaultsPerExchange)(random);
         TVirtualModuleBehaviour behaviour;
-        fault.apply(*module, behaviour, random, save);
+        std::vector<const TFault*> faults;
+        std::string names;
+        bool harmless = true;
+        for (size_t i = 0; i < drawn; ++i) {
+            const TFault& fault =
+                kFaults[std::uniform_int_distribution<size_t>(0, std::size(kFaults) - 1)(random)];
+            fault.apply(*module, behaviour, random);
+            faults.push_back(&fault);
+            names += std::string(names.empty() ? "" : ", ") + fault.name;
+            harmless = harmless && (save ? fault.harmlessToSave : fault.harmlessToLoad);
+        }
+        SCOPED_TRACE(testing::Message() << "exchange " << exchange << ", "
+                                        << (save ? "save" : "load") << ", faults: " << names);
         module->SetBehaviour(behaviour);
         const TZorvanWifiConfiguration before = module->Configuration();
+        const size_t requestsBefore = module->Requests().size();
         const TZorvanWifiConfiguration sent = RandomConfiguration(random);
         TZorvanWifiConfiguration loaded;
 
-        TOutcome outcome = TOutcome::Failure;
+        bool succeeded = false;
+        bool raised = false;
         try {
-            const bool succeeded = save ? SaveConfiguration(&virtualLink->Link(), sent, 0)
-                                        : LoadConfiguration(&virtualLink->Link(), loaded, 0);
-            outcome = succeeded ? TOutcome::Success : TOutcome::Failure;
+            succeeded = save ? SaveConfiguration(&virtualLink->Link(), sent, 0)
+                             : LoadConfiguration(&virtualLink->Link(), loaded, 0);
         } catch (const Exception&) {
-            outcome = TOutcome::Raises;
+            raised = true;
         }
 
-        EXPECT_EQ(outcome, save ? fault.save : fault.load);
-        if (outcome == TOutcome::Success && save) {
+        if (succeeded) {
             TZorvanWifiConfiguration expected = sent;
             expected.Mac = before.Mac;
-            EXPECT_TRUE(SameSettings(module->Configuration(), expected));
-        } else if (outcome == TOutcome::Success) {
-            EXPECT_TRUE(SameSettings(loaded, before));
+            const bool right = save ? ModuleAccepted(*module, requestsBefore, kSaveCode,
+                                                     EncodeConfiguration(sent)) &&
+                                          SameSettings(module->Configuration(), expected)
+                                    : ModuleAccepted(*module, requestsBefore, kLoadCode, "") &&
+                                          SameSettings(loaded, before);
+            EXPECT_TRUE(right) << "a success the module did not give";
+            falseSuccesses += right ? 0 : 1;
+        } else if (harmless) {
+            ADD_FAILURE() << "only harmless faults, yet the exchange failed";
+        }
+        for (const TFault* fault : faults) {
+            counts[fault->name].Add(succeeded, raised);
+        }
+        if (faults.empty()) {
+            counts["(no fault)"].Add(succeeded, raised);
         }
 
         TVirtualHidBus::Instance().AdvanceClock(kLate);
@@ -172,6 +230,13 @@ TEST(ExchangeSoakTest, RandomFaultsNeverPassForSuccess) {
             virtualLink = std::make_unique<TVirtualLink>(module);
         }
     }
+
+    std::cout << count << " exchanges, " << falseSuccesses << " false successes\n";
+    for (const auto& [name, tally] : counts) {
+        std::cout << "  " << name << ": " << tally.exchanges << " exchanges, " << tally.successes
+                  << " succeeded, " << tally.failures << " failed, " << tally.raised << " raised\n";
+    }
+    EXPECT_EQ(falseSuccesses, 0);
 }
 
 }  // namespace
