@@ -5,6 +5,12 @@ if(ZORVAN_SANITIZE)
   add_link_options(-fsanitize=${ZORVAN_SANITIZE})
 endif()
 
+# Coverage instrumentation for everything the fuzz targets call, not only the
+# harnesses: without it libFuzzer cannot see inside the libraries.
+if(ZORVAN_BUILD_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 function(zorvan_set_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
   # g++ 12 at -O2 flags moves of std::variant as maybe-uninitialized (GCC bug 105562);
