@@ -172,8 +172,8 @@ void TfrmMain::SetUpPassBox() {
 }
 
 void TfrmMain::WatchDeviceChanges() {
-    const int fd = HidCtl->ChangeFd();
-    if (fd >= 0) {
+    const TChangeWaitable fd = HidCtl->ChangeWaitable();
+    if (fd != kNoChangeWaitable) {
         m_changeNotifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
         connect(m_changeNotifier.get(), &QSocketNotifier::activated, this,
                 [this] { HidCtl->DeviceChange(); });

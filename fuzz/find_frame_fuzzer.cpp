@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "device/Frame.h"
-#include "tests/device/FindFrameReference.h"
+#include "tests/support/FindFrameReference.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <tuple>
 
-#include "tests/device/HexBytes.h"
+#include "tests/support/HexBytes.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "device/Frame.h"
 #include "sim/VirtualHidBus.h"
 #include "sim/VirtualModule.h"
-#include "tests/hid/VirtualLink.h"
+#include "tests/support/VirtualLink.h"
 #include "text/Exception.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include "device/Frame.h"
 #include "sim/VirtualHidBus.h"
 #include "sim/VirtualModule.h"
-#include "tests/device/HexBytes.h"
-#include "tests/hid/VirtualLink.h"
+#include "tests/support/HexBytes.h"
+#include "tests/support/VirtualLink.h"
 #include "text/Exception.h"
 
 namespace {

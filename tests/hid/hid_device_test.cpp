@@ -14,8 +14,8 @@
 #include "hid/JvHidDevice.h"
 #include "sim/VirtualHidBus.h"
 #include "sim/VirtualModule.h"
-#include "tests/device/HexBytes.h"
-#include "tests/hid/VirtualLink.h"
+#include "tests/support/HexBytes.h"
+#include "tests/support/VirtualLink.h"
 
 namespace {
 

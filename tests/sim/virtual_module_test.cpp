@@ -11,8 +11,8 @@
 #include "device/Configuration.h"
 #include "device/Frame.h"
 #include "hid/JvHidDevice.h"
-#include "tests/device/HexBytes.h"
-#include "tests/hid/VirtualBusFixture.h"
+#include "tests/support/HexBytes.h"
+#include "tests/support/VirtualBusFixture.h"
 #include "text/Exception.h"
 
 namespace {
