@@ -84,9 +84,8 @@ QIcon RevealIcon(const QColor& colour, bool revealed) {
     painter.drawPath(outline);
     painter.setBrush(colour);
     painter.drawEllipse(QPointF(kMiddle, kMiddle), kPupilRadius, kPupilRadius);
-    if (revealed) {
+    if (revealed)
         painter.drawLine(QPointF(kEdge, kFar), QPointF(kFar, kEdge));
-    }
     return QIcon(pixmap);
 }
 
@@ -218,25 +217,22 @@ void TfrmMain::vstDeviceFocusChanged() {
     const bool focused = m_ui->vstDevice->currentIndex().isValid();
     m_ui->btnLoad->setEnabled(focused);
     m_ui->btnSave->setEnabled(focused);
-    if (focused) {
+    if (focused)
         btnLoadClick();
-    }
 }
 
 void TfrmMain::btnScanClick() {
     Rescan();
-    if (VisibleRowCount() == 0) {
+    if (VisibleRowCount() == 0)
         ShowMessage(kNoDeviceMessage);
-    }
 }
 
 void TfrmMain::btnLoadClick() {
     TZorvanWifiConfiguration record;
-    if (LoadConfiguration(SelectedDevice(), record)) {
+    if (LoadConfiguration(SelectedDevice(), record))
         ConfigurationToControls(record);
-    } else {
+    else
         ShowMessage(kLoadFailedMessage);
-    }
 }
 
 void TfrmMain::btnSaveClick() {
@@ -261,9 +257,8 @@ void TfrmMain::edtPassChange() {
     const bool unset = m_ui->edtPass->text().isEmpty();
     m_ui->edtPass->setToolTip(unset ? kPassUnsetHint : QString());
     QPalette palette = m_passPalette;
-    if (unset) {
+    if (unset)
         palette.setColor(QPalette::Base, kPassUnsetColour);
-    }
     m_ui->edtPass->setPalette(palette);
 }
 
@@ -274,12 +269,10 @@ void TfrmMain::edtPassRevealToggled(bool revealed) {
 }
 
 void TfrmMain::pnlButtonsMouseDown(const TShiftState& Shift) {
-    if (!IsRevealGesture(Shift)) {
+    if (!IsRevealGesture(Shift))
         return;
-    }
-    for (int row = 0; row < m_devices->rowCount(); ++row) {
+    for (int row = 0; row < m_devices->rowCount(); ++row)
         m_ui->vstDevice->setRowHidden(row, QModelIndex(), false);
-    }
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
@@ -288,9 +281,8 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_ui->pnlButtons && press) {
         const auto& mouse = static_cast<const QMouseEvent&>(*event);
         // A press that a button let through to the panel is not on its free area.
-        if (m_ui->pnlButtons->childAt(mouse.position().toPoint()) == nullptr) {
+        if (m_ui->pnlButtons->childAt(mouse.position().toPoint()) == nullptr)
             pnlButtonsMouseDown(ShiftStateOf(mouse));
-        }
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -331,9 +323,8 @@ void TfrmMain::ConfigurationToControls(const TZorvanWifiConfiguration& configura
     m_ui->edtMAC->setText(FromBytes(MacToText(configuration.Mac, kMacSeparator)));
     // Show each box from its first character, not scrolled to its end.
     for (QLineEdit* const box :
-         {m_ui->edtSSID, m_ui->edtPass, m_ui->edtIP, m_ui->edtMask, m_ui->edtMAC}) {
+         {m_ui->edtSSID, m_ui->edtPass, m_ui->edtIP, m_ui->edtMask, m_ui->edtMAC})
         box->setCursorPosition(0);
-    }
     edtPassChange();
 }
 
@@ -356,10 +347,8 @@ void TfrmMain::ClearDeviceList() {
 
 int TfrmMain::VisibleRowCount() const {
     int visible = 0;
-    for (int row = 0; row < m_devices->rowCount(); ++row) {
-        if (!m_ui->vstDevice->isRowHidden(row, QModelIndex())) {
+    for (int row = 0; row < m_devices->rowCount(); ++row)
+        if (!m_ui->vstDevice->isRowHidden(row, QModelIndex()))
             ++visible;
-        }
-    }
     return visible;
 }

@@ -63,18 +63,16 @@ constexpr TVerbName kVerbNames[] = {
 }
 
 const TOptionSpec* FindOption(std::string_view name) {
-    for (const TOptionSpec& option : kOptions) {
+    for (const TOptionSpec& option : kOptions)
         if (option.Name == name)
             return &option;
-    }
     return nullptr;
 }
 
 std::string_view VerbWord(TVerb verb) {
-    for (const TVerbName& entry : kVerbNames) {
+    for (const TVerbName& entry : kVerbNames)
         if (entry.Verb == verb)
             return entry.Name;
-    }
     return {};
 }
 

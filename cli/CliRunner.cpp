@@ -138,19 +138,17 @@ TExitCode Worst(const std::vector<TModuleOutcome>& outcomes) {
 }
 
 void ReportFailures(std::ostream& err, const std::vector<TModuleOutcome>& outcomes) {
-    for (const TModuleOutcome& outcome : outcomes) {
+    for (const TModuleOutcome& outcome : outcomes)
         if (!Succeeded(outcome.Result))
             ReportError(err, ModuleLabel(*outcome.Device) + ": " + outcome.Message);
-    }
 }
 
 int RunList(const TCliCommand& command, const std::vector<TDeviceEntry>& devices,
             const TCliEnvironment& environment) {
     std::vector<const TDeviceEntry*> shown;
-    for (const TDeviceEntry& entry : devices) {
+    for (const TDeviceEntry& entry : devices)
         if (command.AllDevices || entry.IsModule)
             shown.push_back(&entry);
-    }
     if (command.Json)
         environment.Out << FormatJson(DeviceListJson(shown));
     else

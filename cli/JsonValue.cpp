@@ -335,10 +335,9 @@ private:
 }  // namespace
 
 const TJsonValue* TJsonValue::Find(std::string_view name) const {
-    for (const auto& member : Members()) {
+    for (const auto& member : Members())
         if (member.first == name)
             return &member.second;
-    }
     return nullptr;
 }
 

@@ -4,12 +4,14 @@
 // fills the same table as the hidapi adapter does elsewhere.
 #include "hid/RealHidApi.h"
 
-// clang-format off: windows.h comes before the headers that build on it.
-#include <hidpi.h>
-#include <hidsdi.h>
-#include <setupapi.h>
 #include <windows.h>
-// clang-format on
+
+// These build on windows.h; hidsdi.h brings hidpi.h. mingw-w64's hid headers
+// declare C functions without saying so.
+#include <setupapi.h>
+extern "C" {
+#include <hidsdi.h>
+}
 
 #include <algorithm>
 #include <memory>

@@ -62,13 +62,11 @@ std::string ReadReport(TJvHidDevice& device, size_t length) {
     const std::string delivered = device.ReadReportNow(length);
     const size_t n = std::min(delivered.size(), length);
     buffer.replace(0, n, delivered, 0, n);
-    if (n < kReportHeaderSize) {
+    if (n < kReportHeaderSize)
         return std::string();
-    }
     const size_t k = static_cast<uint8_t>(buffer[kReportCountOffset]);
-    if (k == 0 || k >= n) {
+    if (k == 0 || k >= n)
         return std::string();
-    }
     return buffer.substr(kReportHeaderSize, std::min(k, length - kReportHeaderSize));
 }
 
@@ -97,19 +95,16 @@ TJvHidDevice* THidDevice::GetDevice() {
 
 bool THidDevice::WriteData(const std::string& data) {
     TWriteGuard guard(m_lock);
-    if (m_device == nullptr) {
+    if (m_device == nullptr)
         return false;
-    }
     const size_t length = m_device->OutputReportByteLength();
-    if (length < kMinOutputReportLength || length > kMaxOutputReportLength) {
+    if (length < kMinOutputReportLength || length > kMaxOutputReportLength)
         return false;
-    }
     const size_t room = length - kReportHeaderSize;
     std::string_view rest = data;
     while (rest.size() > room) {
-        if (!SendReport(*m_device, rest.substr(0, room), length)) {
+        if (!SendReport(*m_device, rest.substr(0, room), length))
             return false;
-        }
         rest.remove_prefix(room);
     }
     return SendReport(*m_device, rest, length);
@@ -118,22 +113,19 @@ bool THidDevice::WriteData(const std::string& data) {
 std::string THidDevice::ReadAvailable() {
     std::string result;
     TReadGuard guard(m_lock);
-    if (m_device == nullptr) {
+    if (m_device == nullptr)
         return result;
-    }
     const size_t length = m_device->InputReportByteLength();
     for (std::string payload = ReadReport(*m_device, length); !payload.empty();
-         payload = ReadReport(*m_device, length)) {
+         payload = ReadReport(*m_device, length))
         result += payload;
-    }
     return result;
 }
 
 void THidDevice::DiscardAvailable() {
     TReadGuard guard(m_lock);
-    if (m_device == nullptr) {
+    if (m_device == nullptr)
         return;
-    }
     const size_t length = m_device->InputReportByteLength();
     while (!m_device->ReadReportNow(length).empty()) {
     }

@@ -270,11 +270,10 @@ int TVirtualHidBus::SendToWire(TVirtualHidDevice& device, std::string_view bytes
 
 void TVirtualHidBus::Deliver(TVirtualHidDevice& device) {
     for (std::string& report : device.TakeDueReports(Now())) {
-        for (auto& [number, handle] : m_handles) {
+        for (auto& [number, handle] : m_handles)
             if (handle.Device.get() == &device && !handle.Unplugged &&
                 handle.Queue.size() < kMaxQueuedReports)
                 handle.Queue.push_back(report);
-        }
     }
 }
 

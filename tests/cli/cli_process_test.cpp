@@ -2,12 +2,12 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "cli/JsonValue.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/ScratchFolder.h"
 
 // Runs the installed-to-be program as a process over the demo's virtual
 // devices, the way docs/cli.md shows it.
@@ -34,13 +34,7 @@ protected:
         std::string Err;
     };
 
-    CliProcessTest() {
-        std::random_device random;
-        do {
-            m_folder = std::filesystem::temp_directory_path() /
-                       ("zorvan-cli-process-" + std::to_string(random()));
-        } while (!std::filesystem::create_directory(m_folder));
-    }
+    CliProcessTest() : m_folder(MakeScratchFolder("zorvan-cli-process-")) {}
     ~CliProcessTest() override { std::filesystem::remove_all(m_folder); }
 
     TRun Run(const std::vector<std::string>& args, const std::string& input = "") {
