@@ -12,11 +12,13 @@
 #include <QStyle>
 #include <QTimer>
 
+#include <exception>
 #include <string>
 
 #include "DeviceListModel.h"
 #include "Latin1TextValidator.h"
 #include "MessageBox.h"
+#include "ZorvanApplication.h"
 #include "device/Configuration.h"
 #include "device/DeviceFilter.h"
 #include "device/Exchange.h"
@@ -92,6 +94,15 @@ QIcon RevealIcon(const QColor& colour, bool revealed) {
 
 }  // namespace
 
+template <void (TfrmMain::*Handler)()>
+void TfrmMain::Guarded() {
+    try {
+        (this->*Handler)();
+    } catch (const std::exception& error) {
+        TZorvanApplication::HandleException(error);
+    }
+}
+
 bool IsRevealGesture(const TShiftState& Shift) {
     return Shift.Buttons.testFlag(Qt::LeftButton) && Shift.Keys.testFlag(Qt::ControlModifier) &&
            Shift.Double;
@@ -117,9 +128,12 @@ TfrmMain::TfrmMain(std::unique_ptr<TJvHidDeviceController> hidCtl, QWidget* pare
     m_ui->edtSSID->setValidator(new TLatin1TextValidator(kTextBoxMaxLength, m_ui->edtSSID));
     m_ui->pnlButtons->installEventFilter(this);
 
-    connect(m_ui->btnScan, &QPushButton::clicked, this, &TfrmMain::btnScanClick);
-    connect(m_ui->btnLoad, &QPushButton::clicked, this, &TfrmMain::btnLoadClick);
-    connect(m_ui->btnSave, &QPushButton::clicked, this, &TfrmMain::btnSaveClick);
+    connect(m_ui->btnScan, &QPushButton::clicked, this,
+            &TfrmMain::Guarded<&TfrmMain::btnScanClick>);
+    connect(m_ui->btnLoad, &QPushButton::clicked, this,
+            &TfrmMain::Guarded<&TfrmMain::btnLoadClick>);
+    connect(m_ui->btnSave, &QPushButton::clicked, this,
+            &TfrmMain::Guarded<&TfrmMain::btnSaveClick>);
     connect(m_ui->btnClose, &QPushButton::clicked, this, &TfrmMain::btnCloseClick);
     connect(m_ui->btnAbout, &QPushButton::clicked, this, &TfrmMain::btnAboutClick);
     connect(m_ui->edtPass, &QLineEdit::textChanged, this, &TfrmMain::edtPassChange);
@@ -154,7 +168,7 @@ void TfrmMain::SetUpDeviceList() {
     header->resizeSection(TDeviceListModel::kProductColumn, kProductColumnWidth);
     header->resizeSection(TDeviceListModel::kIdColumn, kIdColumnWidth);
     connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            &TfrmMain::vstDeviceFocusChanged);
+            &TfrmMain::Guarded<&TfrmMain::vstDeviceFocusChanged>);
 }
 
 void TfrmMain::SetUpPassBox() {
@@ -176,13 +190,18 @@ void TfrmMain::WatchDeviceChanges() {
     if (fd >= 0) {
         m_changeNotifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
         connect(m_changeNotifier.get(), &QSocketNotifier::activated, this,
-                [this] { HidCtl->DeviceChange(); });
+                &TfrmMain::Guarded<&TfrmMain::CheckDeviceChange>);
     } else {
         m_changePoll = std::make_unique<QTimer>();
-        connect(m_changePoll.get(), &QTimer::timeout, this, [this] { HidCtl->DeviceChange(); });
+        connect(m_changePoll.get(), &QTimer::timeout, this,
+                &TfrmMain::Guarded<&TfrmMain::CheckDeviceChange>);
         m_changePoll->start(HidCtl->PollIntervalMs());
     }
-    QTimer::singleShot(0, this, [this] { HidCtl->DeviceChange(); });
+    QTimer::singleShot(0, this, &TfrmMain::Guarded<&TfrmMain::CheckDeviceChange>);
+}
+
+void TfrmMain::CheckDeviceChange() {
+    HidCtl->DeviceChange();
 }
 
 void TfrmMain::FormCreate() {

@@ -62,6 +62,15 @@ private:
     bool ConfigurationFromControls(TZorvanWifiConfiguration& configuration, QString& refusal) const;
     void ConfigurationToControls(const TZorvanWifiConfiguration& configuration);
 
+    // Calls Handler for Qt. Qt's GUI libraries are built without exception
+    // clean-up, so nothing may unwind through the frames that called it: what
+    // Handler raises ends it here and goes to the application's handler.
+    template <void (TfrmMain::*Handler)()>
+    void Guarded();
+    // Asks HidCtl to look for arrivals and departures; it raises
+    // HidCtlDeviceChange when there are any.
+    void CheckDeviceChange();
+
     void SetUpDeviceList();
     void SetUpPassBox();
     void WatchDeviceChanges();

@@ -45,6 +45,9 @@ const QString kCaption = QStringLiteral("Zorvan WiFi Configurator");
 const QPoint kPanelFreeArea(300, 20);
 const QPoint kOffTheButton(-20, -20);
 
+// The ways a handler of the window is reached.
+enum TEntry : int { kRowClick, kLoad, kSave, kScan, kDeviceChange };
+
 TZorvanWifiConfiguration StaticConfiguration() {
     TZorvanWifiConfiguration configuration;
     configuration.Ssid = "Workshop";
@@ -112,6 +115,7 @@ private slots:
     void plugAnotherDeviceReloads();
     void securityBeyondItems();
     void passPhraseHintAndColour();
+    void exceptionReachesDefaultHandler_data();
     void exceptionReachesDefaultHandler();
     void addressTextRefusesSave_data();
     void addressTextRefusesSave();
@@ -130,6 +134,8 @@ private:
     QTreeView* List() const { return Child<QTreeView>("vstDevice"); }
     int VisibleRows() const;
     void Focus(int row);
+    // A real click in the middle of row, through the list's own mouse handling.
+    void ClickRow(int row);
     void Click(const char* button);
     QStringList TakeMessages();
     QString Text(const char* box) const { return Child<QLineEdit>(box)->text(); }
@@ -170,6 +176,11 @@ int TMainWindowTest::VisibleRows() const {
 
 void TMainWindowTest::Focus(int row) {
     List()->setCurrentIndex(List()->model()->index(row, 0));
+}
+
+void TMainWindowTest::ClickRow(int row) {
+    const QPoint centre = List()->visualRect(List()->model()->index(row, 0)).center();
+    QTest::mouseClick(List()->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
 }
 
 void TMainWindowTest::Click(const char* button) {
@@ -606,34 +617,65 @@ void TMainWindowTest::passPhraseHintAndColour() {
     QCOMPARE(pass->toolTip(), kPassHint);
 }
 
+void TMainWindowTest::exceptionReachesDefaultHandler_data() {
+    QTest::addColumn<int>("entry");
+    QTest::newRow("row click") << int{TEntry::kRowClick};
+    QTest::newRow("Load") << int{TEntry::kLoad};
+    QTest::newRow("Save") << int{TEntry::kSave};
+    QTest::newRow("Scan") << int{TEntry::kScan};
+    QTest::newRow("device change") << int{TEntry::kDeviceChange};
+}
+
+// The module answers with a frame that validates but cannot be decoded, from
+// each way the window reaches it.
 void TMainWindowTest::exceptionReachesDefaultHandler() {
+    QFETCH(int, entry);
     auto good = Module(L"ZW-1", StaticConfiguration());
     auto broken = Module(L"ZW-2");
-    SetBehaviour(*broken, [](TVirtualModuleBehaviour& b) { b.EightByteFrame = true; });
     Plug(good);
     Plug(broken);
     OpenWindow(2);
-    const QString incorrectPacket = QString::fromLatin1(kIncorrectPacketMessage);
+    const auto breakModule = [](TVirtualModuleBehaviour& b) { b.EightByteFrame = true; };
+    if (entry != TEntry::kRowClick) {
+        ClickRow(1);
+        QCOMPARE(TakeMessages(), QStringList());
+    }
+    SetText("edtSSID", "before");
+    SetBehaviour(*broken, breakModule);
 
-    // A real click, so the exception leaves the handler through the event loop.
-    QWidget* const rows = List()->viewport();
-    const QPoint second = List()->visualRect(List()->model()->index(1, 0)).center();
-    QTest::mouseClick(rows, Qt::LeftButton, Qt::NoModifier, second);
-    QCOMPARE(TakeMessages(), QStringList{incorrectPacket});
-    QVERIFY(Text("edtSSID").isEmpty());
+    switch (entry) {
+        case TEntry::kRowClick:
+            ClickRow(1);
+            break;
+        case TEntry::kLoad:
+            Click("btnLoad");
+            break;
+        case TEntry::kSave:
+            Click("btnSave");
+            break;
+        case TEntry::kScan:
+            Click("btnScan");
+            break;
+        case TEntry::kDeviceChange:
+            Plug(MakeVirtualMouse());
+            break;
+    }
+    QTRY_COMPARE(m_messages.size(), 1);
+    QCOMPARE(TakeMessages(), QStringList{QString::fromLatin1(kIncorrectPacketMessage)});
+    QCOMPARE(Text("edtSSID"), QStringLiteral("before"));
+    // The list finished its own work around the handler: the focused row is
+    // the selected one, and the list still scrolls to the row it focuses.
+    QCOMPARE(List()->currentIndex().row(), 1);
+    QVERIFY(List()->selectionModel()->isRowSelected(1));
+    QVERIFY(List()->hasAutoScroll());
+    // A rescan stopped in its focus step keeps the old rows.
+    QCOMPARE(List()->model()->rowCount(), 2);
 
     // The program carries on.
-    const QPoint first = List()->visualRect(List()->model()->index(0, 0)).center();
-    QTest::mouseClick(rows, Qt::LeftButton, Qt::NoModifier, first);
+    ClickRow(0);
     QCOMPARE(TakeMessages(), QStringList());
     QCOMPARE(Text("edtSSID"), QStringLiteral("Workshop"));
-
-    // A rescan stopped in its focus step keeps the old rows and the focus.
-    SetBehaviour(*good, [](TVirtualModuleBehaviour& b) { b.EightByteFrame = true; });
-    QTest::mouseClick(Child<QPushButton>("btnScan"), Qt::LeftButton);
-    QCOMPARE(TakeMessages(), QStringList{incorrectPacket});
-    QCOMPARE(List()->model()->rowCount(), 2);
-    QCOMPARE(List()->currentIndex().row(), 0);
+    QVERIFY(List()->selectionModel()->isRowSelected(0));
 }
 
 void TMainWindowTest::addressTextRefusesSave_data() {
