@@ -14,6 +14,7 @@
 
 #include <exception>
 #include <string>
+#include <utility>
 
 #include "DeviceListModel.h"
 #include "Latin1TextValidator.h"
@@ -168,7 +169,7 @@ void TfrmMain::SetUpDeviceList() {
     header->resizeSection(TDeviceListModel::kProductColumn, kProductColumnWidth);
     header->resizeSection(TDeviceListModel::kIdColumn, kIdColumnWidth);
     connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            &TfrmMain::Guarded<&TfrmMain::vstDeviceFocusChanged>);
+            &TfrmMain::vstDeviceCurrentChanged);
 }
 
 void TfrmMain::SetUpPassBox() {
@@ -239,6 +240,23 @@ void TfrmMain::vstDeviceFocusChanged() {
     m_ui->btnSave->setEnabled(focused);
     if (focused) {
         btnLoadClick();
+    }
+}
+
+void TfrmMain::vstDeviceCurrentChanged() {
+    // The list moves its focus in the middle of a click or key press and
+    // selects the row only afterwards. A box shown from inside would blame the
+    // new row while the old one is highlighted, and a rescan during the box
+    // would leave the list selecting a row of the new list that nobody focused.
+    if (!std::exchange(m_focusStepQueued, true)) {
+        QMetaObject::invokeMethod(this, &TfrmMain::Guarded<&TfrmMain::RunQueuedFocusStep>,
+                                  Qt::QueuedConnection);
+    }
+}
+
+void TfrmMain::RunQueuedFocusStep() {
+    if (std::exchange(m_focusStepQueued, false)) {
+        vstDeviceFocusChanged();
     }
 }
 
@@ -358,7 +376,9 @@ void TfrmMain::ConfigurationToControls(const TZorvanWifiConfiguration& configura
 
 void TfrmMain::Rescan() {
     // The focus step runs while the old rows and focus still exist, so a rescan
-    // reloads the focused module first.
+    // reloads the focused module first. That is also the step a focus change
+    // may have queued: it is not run again once the rows are gone.
+    m_focusStepQueued = false;
     vstDeviceFocusChanged();
     ClearDeviceList();
     HidCtl->Enumerate();

@@ -46,6 +46,11 @@ private:
     void HidCtlDeviceChange();
     bool HidCtlEnumerate(TJvHidDevice& HidDev, int Idx);
     void vstDeviceFocusChanged();
+    // The list moved its focus: queues the focus step behind the event that
+    // moved it, once however often the focus moves before the step runs.
+    void vstDeviceCurrentChanged();
+    // The focus step a focus change queued, unless a rescan has run it since.
+    void RunQueuedFocusStep();
     void btnScanClick();
     void btnLoadClick();
     void btnSaveClick();
@@ -88,4 +93,5 @@ private:
     TfAbout* m_about = nullptr;
     QAction* m_revealPass = nullptr;
     QPalette m_passPalette;
+    bool m_focusStepQueued = false;
 };

@@ -11,12 +11,15 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -88,6 +91,45 @@ void DoubleClick(QWidget* widget, Qt::MouseButton button, Qt::KeyboardModifiers 
     QTest::mouseRelease(widget, button, keys, at);
 }
 
+// Takes the message sink away while it lives, so messages come in real boxes
+// with their own event loops, and answers each box with OK from inside its
+// loop, after handing its text to whileOpen.
+class TBoxAnswerer : public QObject {
+public:
+    explicit TBoxAnswerer(std::function<void(const QString& text)> whileOpen = nullptr)
+        : m_whileOpen(std::move(whileOpen)), m_sink(SetMessageSink(nullptr)) {
+        qApp->installEventFilter(this);
+    }
+    ~TBoxAnswerer() override {
+        qApp->removeEventFilter(this);
+        SetMessageSink(std::move(m_sink));
+    }
+
+    // The texts of the boxes answered so far, in the order they opened.
+    const QStringList& Texts() const { return m_texts; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* const box = qobject_cast<QMessageBox*>(watched);
+        if (box != nullptr && event->type() == QEvent::Show) {
+            QTimer::singleShot(0, box, [this, box] {
+                const QString text = box->text();
+                if (m_whileOpen) {
+                    m_whileOpen(text);
+                }
+                m_texts << text;
+                box->button(QMessageBox::Ok)->click();
+            });
+        }
+        return false;
+    }
+
+private:
+    std::function<void(const QString&)> m_whileOpen;
+    TMessageSink m_sink;
+    QStringList m_texts;
+};
+
 }  // namespace
 
 class TMainWindowTest : public QObject {
@@ -115,6 +157,9 @@ private slots:
     void plugAnotherDeviceReloads();
     void securityBeyondItems();
     void passPhraseHintAndColour();
+    void loadFailureShowsWithTheFocusedRowSelected();
+    void deviceChangeWhileLoadFailureShows();
+    void rescanRunsTheQueuedFocusStep();
     void exceptionReachesDefaultHandler_data();
     void exceptionReachesDefaultHandler();
     void addressTextRefusesSave_data();
@@ -133,8 +178,12 @@ private:
     T* Child(const char* name) const;
     QTreeView* List() const { return Child<QTreeView>("vstDevice"); }
     int VisibleRows() const;
+    // Moves the list's focus to row as the user would, and runs the focus step
+    // it queues.
     void Focus(int row);
-    // A real click in the middle of row, through the list's own mouse handling.
+    void FinishFocusStep();
+    // A real click in the middle of row, through the list's own mouse handling,
+    // and the focus step it queues.
     void ClickRow(int row);
     void Click(const char* button);
     QStringList TakeMessages();
@@ -176,11 +225,17 @@ int TMainWindowTest::VisibleRows() const {
 
 void TMainWindowTest::Focus(int row) {
     List()->setCurrentIndex(List()->model()->index(row, 0));
+    FinishFocusStep();
+}
+
+void TMainWindowTest::FinishFocusStep() {
+    QCoreApplication::sendPostedEvents(m_window.get(), QEvent::MetaCall);
 }
 
 void TMainWindowTest::ClickRow(int row) {
     const QPoint centre = List()->visualRect(List()->model()->index(row, 0)).center();
     QTest::mouseClick(List()->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+    FinishFocusStep();
 }
 
 void TMainWindowTest::Click(const char* button) {
@@ -615,6 +670,70 @@ void TMainWindowTest::passPhraseHintAndColour() {
     QTest::keyClick(pass, Qt::Key_Backspace);
     QCOMPARE(pass->palette().color(QPalette::Base), kPassWarning);
     QCOMPARE(pass->toolTip(), kPassHint);
+}
+
+// The box blames the module whose row shows as selected.
+void TMainWindowTest::loadFailureShowsWithTheFocusedRowSelected() {
+    Plug(Module(L"ZW-1", StaticConfiguration()));
+    auto silent = Module(L"ZW-2");
+    SetBehaviour(*silent, [](TVirtualModuleBehaviour& b) { b.Silent = true; });
+    Plug(silent);
+    OpenWindow(2);
+    ClickRow(0);
+    QCOMPARE(TakeMessages(), QStringList());
+
+    QModelIndexList selectedWhileOpen;
+    int focusedWhileOpen = -1;
+    const TBoxAnswerer answerer([&](const QString&) {
+        selectedWhileOpen = List()->selectionModel()->selectedRows();
+        focusedWhileOpen = List()->currentIndex().row();
+    });
+    ClickRow(1);
+    QTRY_COMPARE(answerer.Texts(), QStringList{kLoadFailed});
+    QCOMPARE(focusedWhileOpen, 1);
+    QCOMPARE(selectedWhileOpen, QModelIndexList{List()->model()->index(1, 0)});
+}
+
+// A device arrives while "Loading configuration failed!" is open: the rescan
+// reloads the row, fails again, and rebuilds the list. Afterwards no row is
+// focused, so none may look selected.
+void TMainWindowTest::deviceChangeWhileLoadFailureShows() {
+    auto silent = Module(L"ZW-1");
+    SetBehaviour(*silent, [](TVirtualModuleBehaviour& b) { b.Silent = true; });
+    Plug(silent);
+    Plug(Module(L"ZW-2"));
+    OpenWindow(2);
+
+    bool plugged = false;
+    const TBoxAnswerer answerer([&](const QString&) {
+        if (!std::exchange(plugged, true)) {
+            Plug(MakeVirtualMouse());
+            QTRY_COMPARE(List()->model()->rowCount(), 3);
+        }
+    });
+    ClickRow(0);
+    QTRY_COMPARE(answerer.Texts(), QStringList({kLoadFailed, kLoadFailed}));
+    QCOMPARE(List()->model()->rowCount(), 3);
+    QVERIFY(!List()->currentIndex().isValid());
+    QVERIFY(!List()->selectionModel()->hasSelection());
+    QVERIFY(LoadSaveEnabled());
+}
+
+// A rescan that comes before the step a focus change queued runs that step
+// itself; the queued one does not run again on the rebuilt list.
+void TMainWindowTest::rescanRunsTheQueuedFocusStep() {
+    auto module = Module(L"ZW-1", StaticConfiguration());
+    Plug(module);
+    OpenWindow(1);
+
+    List()->setCurrentIndex(List()->model()->index(0, 0));
+    Click("btnScan");
+    FinishFocusStep();
+    QCOMPARE(TakeMessages(), QStringList());
+    QCOMPARE(Text("edtSSID"), QStringLiteral("Workshop"));
+    QCOMPARE(module->Requests().size(), size_t{1});
+    QVERIFY(!List()->currentIndex().isValid());
+    QVERIFY(LoadSaveEnabled());
 }
 
 void TMainWindowTest::exceptionReachesDefaultHandler_data() {
