@@ -277,13 +277,16 @@ void TfrmMain::btnLoadClick() {
 }
 
 void TfrmMain::btnSaveClick() {
+    THidDevice* const device = SelectedDevice();
     TZorvanWifiConfiguration record;
     QString refusal;
-    if (!ConfigurationFromControls(record, refusal)) {
+    // Address text is refused only when there is a module it would go to;
+    // with none, the save fails as such.
+    if (device != nullptr && !ConfigurationFromControls(record, refusal)) {
         ShowMessage(refusal);
         return;
     }
-    ShowMessage(SaveConfiguration(SelectedDevice(), record) ? kSavedMessage : kSaveFailedMessage);
+    ShowMessage(SaveConfiguration(device, record) ? kSavedMessage : kSaveFailedMessage);
 }
 
 void TfrmMain::btnCloseClick() {

@@ -162,6 +162,8 @@ private slots:
     void rescanRunsTheQueuedFocusStep();
     void exceptionReachesDefaultHandler_data();
     void exceptionReachesDefaultHandler();
+    void saveWithNoFocusedModule_data();
+    void saveWithNoFocusedModule();
     void addressTextRefusesSave_data();
     void addressTextRefusesSave();
     void nameAndPassPhraseBoxes_data();
@@ -399,8 +401,6 @@ void TMainWindowTest::noDeviceAtStart() {
 
     Click("btnLoad");
     QCOMPARE(TakeMessages(), QStringList{kLoadFailed});
-    SetText("edtIP", "192.168.1.10");
-    SetText("edtMask", "255.255.255.0");
     Click("btnSave");
     QCOMPARE(TakeMessages(), QStringList{kSaveFailed});
 
@@ -795,6 +795,53 @@ void TMainWindowTest::exceptionReachesDefaultHandler() {
     QCOMPARE(TakeMessages(), QStringList());
     QCOMPARE(Text("edtSSID"), QStringLiteral("Workshop"));
     QVERIFY(List()->selectionModel()->isRowSelected(0));
+}
+
+void TMainWindowTest::saveWithNoFocusedModule_data() {
+    QTest::addColumn<bool>("afterRescan");
+    QTest::addColumn<QString>("ip");
+    QTest::addColumn<QString>("mask");
+    QTest::newRow("at start, empty boxes") << false << ""
+                                           << "";
+    QTest::newRow("at start, addresses") << false << "192.168.1.10"
+                                         << "255.255.255.0";
+    QTest::newRow("at start, bad mask") << false << "192.168.1.10"
+                                        << "255.255.0";
+    QTest::newRow("after a rescan, loaded boxes") << true << ""
+                                                  << "";
+    QTest::newRow("after a rescan, bad address") << true << "192.168.1"
+                                                 << "";
+}
+
+// Whatever the boxes hold, a save with no module to send to fails as such.
+void TMainWindowTest::saveWithNoFocusedModule() {
+    QFETCH(bool, afterRescan);
+    QFETCH(QString, ip);
+    QFETCH(QString, mask);
+    // At start no device has come; after a rescan that began with a row
+    // focused, no row is focused any more. Save is enabled either way.
+    auto module = Module(L"ZW-1", StaticConfiguration());
+    if (afterRescan) {
+        Plug(module);
+        OpenWindow(1);
+        Focus(0);
+        Click("btnScan");
+        QCOMPARE(TakeMessages(), QStringList());
+    } else {
+        OpenWindow(0);
+    }
+    if (!ip.isEmpty()) {
+        SetText("edtIP", ip);
+    }
+    if (!mask.isEmpty()) {
+        SetText("edtMask", mask);
+    }
+    module->ClearReceivedReports();
+
+    QVERIFY(LoadSaveEnabled());
+    Click("btnSave");
+    QCOMPARE(TakeMessages(), QStringList{kSaveFailed});
+    QVERIFY(module->ReceivedReports().empty());
 }
 
 void TMainWindowTest::addressTextRefusesSave_data() {
