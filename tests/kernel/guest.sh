@@ -25,8 +25,8 @@ finish() {
 }
 trap finish EXIT
 
+# The host's /run says nothing about the guest (and must not show udev as running).
 mount -t tmpfs -o mode=0755 tmpfs /run
-mount -t tmpfs -o mode=1777 tmpfs /tmp
 
 # udev, kmod and the libraries the host lacks go into the overlay, never onto the host.
 for package in udev kmod libs; do

@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iomanip>
 #include <iostream>
 #include <memory>
@@ -123,10 +122,14 @@ public:
             pollfd wait{m_controller->ChangeFd(), POLLIN, 0};
             if (left.count() <= 0 || poll(&wait, 1, static_cast<int>(left.count())) <= 0)
                 return false;
+            m_lastNotice = std::chrono::steady_clock::now();
             m_controller->DeviceChange();
         }
         return true;
     }
+
+    // When WaitForDeviceChange last found the watcher readable.
+    std::chrono::steady_clock::time_point LastNotice() const { return m_lastNotice; }
 
     // The index of the plugged-in gadget the enumeration offers, -1 if none.
     int FindGadget() {
@@ -148,6 +151,7 @@ public:
 private:
     std::unique_ptr<TJvHidDeviceController> m_controller;
     int m_changes = 0;
+    std::chrono::steady_clock::time_point m_lastNotice;
 };
 
 // A device of the controller checked out and linked, as a row of the window holds it.
@@ -422,36 +426,62 @@ TEST_F(KernelTest, UdevRuleTagsTheNodeForTheSeat) {
     EXPECT_TRUE(m_rig->NodeHasTag(m_node, kUaccessTag));
 }
 
-// Issue 9, item 5: how soon the window learns of a plugged-in module.
+double Milliseconds(std::chrono::steady_clock::duration span) {
+    return std::chrono::duration<double, std::milli>(span).count();
+}
+
+double Median(std::vector<double> figures) {
+    std::sort(figures.begin(), figures.end());
+    return figures[figures.size() / 2];
+}
+
+// min / median / max of figures, in whole milliseconds.
+std::string Spread(const std::vector<double>& figures) {
+    const auto [min, max] = std::minmax_element(figures.begin(), figures.end());
+    std::ostringstream text;
+    text << std::fixed << std::setprecision(0) << *min << " / " << Median(figures) << " / " << *max
+         << " ms";
+    return text.str();
+}
+
+// How soon the window learns of a plugged-in module, next to the polling
+// fallback, which notices a device on average half an interval after it is
+// ready. Reported, not asserted: the guest runs under emulation.
 TEST_F(KernelTest, HotplugLatency) {
     TWindowController controller;
     controller.Get().DeviceChange();
     ASSERT_GE(controller.FindGadget(), 0);
-    std::vector<double> latencies;
+    std::vector<double> toNotice;
+    std::vector<double> toCallback;
     for (int run = 0; run < kLatencyRuns; ++run) {
         m_rig->SetBound(false);
         ASSERT_TRUE(controller.WaitForDeviceChange());
         const auto plugged = std::chrono::steady_clock::now();
         m_rig->SetBound(true);
         ASSERT_TRUE(controller.WaitForDeviceChange());
-        const auto seen = std::chrono::steady_clock::now();
+        const auto called = std::chrono::steady_clock::now();
         ASSERT_GE(controller.FindGadget(), 0);
-        latencies.push_back(std::chrono::duration<double, std::milli>(seen - plugged).count());
+        toNotice.push_back(Milliseconds(controller.LastNotice() - plugged));
+        toCallback.push_back(Milliseconds(called - plugged));
     }
-    std::sort(latencies.begin(), latencies.end());
-    const double median = latencies[latencies.size() / 2];
-    std::ostringstream report;
-    report << std::fixed << std::setprecision(0);
-    report << "ZORVAN-KERNEL-REPORT begin\n"
-           << "Hotplug latency: gadget bound (UDC written) to OnDeviceChange through the udev "
-              "watcher, "
-           << kLatencyRuns << " runs, QEMU TCG, 1 vCPU\n"
-           << "| min | median | max | median / 1 s polling interval |\n"
-           << "| --- | --- | --- | --- |\n"
-           << "| " << latencies.front() << " ms | " << median << " ms | " << latencies.back()
-           << " ms | " << std::setprecision(2) << median / kPollIntervalMs << " |\n"
-           << "ZORVAN-KERNEL-REPORT end\n";
-    std::cout << report.str() << std::flush;
+    // Polling finds the device at a uniformly random moment of the interval
+    // after it is ready.
+    const double median = Median(toCallback);
+    const double pollingMean = median + kPollIntervalMs / 2;
+    const double pollingWorst = median + kPollIntervalMs;
+    std::cout << std::fixed << std::setprecision(0) << "ZORVAN-KERNEL-REPORT begin\n"
+              << "Hotplug latency, gadget bound to its controller -> window told (" << kLatencyRuns
+              << " runs, QEMU TCG, 1 vCPU):\n"
+              << "| path | min / median / max |\n| --- | --- |\n"
+              << "| bound -> udev watcher readable | " << Spread(toNotice) << " |\n"
+              << "| bound -> OnDeviceChange (udev watcher) | " << Spread(toCallback) << " |\n"
+              << "| bound -> OnDeviceChange (1 s polling, estimated) | mean " << pollingMean
+              << " ms, worst " << pollingWorst << " ms |\n"
+              << std::setprecision(2)
+              << "Watcher / polling (median against polling's mean): " << median / pollingMean
+              << "\n"
+              << "ZORVAN-KERNEL-REPORT end\n"
+              << std::flush;
 }
 
 }  // namespace
