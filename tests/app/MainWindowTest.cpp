@@ -21,6 +21,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,7 @@ private slots:
     void exceptionReachesDefaultHandler();
     void saveWithNoFocusedModule_data();
     void saveWithNoFocusedModule();
+    void notifyIsTheLastResort();
     void addressTextRefusesSave_data();
     void addressTextRefusesSave();
     void nameAndPassPhraseBoxes_data();
@@ -795,6 +797,19 @@ void TMainWindowTest::exceptionReachesDefaultHandler() {
     QCOMPARE(TakeMessages(), QStringList());
     QCOMPARE(Text("edtSSID"), QStringLiteral("Workshop"));
     QVERIFY(List()->selectionModel()->isRowSelected(0));
+}
+
+// An exception that still escapes an event handler is shown by the
+// application's notify() with the same box, and the event counts as not handled.
+void TMainWindowTest::notifyIsTheLastResort() {
+    class TThrowingObject : public QObject {
+    public:
+        bool event(QEvent*) override { throw std::runtime_error("escaped"); }
+    };
+    TThrowingObject receiver;
+    QEvent event(QEvent::User);
+    QVERIFY(!QCoreApplication::sendEvent(&receiver, &event));
+    QCOMPARE(TakeMessages(), QStringList{"escaped"});
 }
 
 void TMainWindowTest::saveWithNoFocusedModule_data() {
