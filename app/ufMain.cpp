@@ -157,6 +157,7 @@ void TfrmMain::SetUpDeviceList() {
     list->setModel(m_devices.get());
     QHeaderView* const header = list->header();
     header->setSectionsMovable(true);
+    header->setFirstSectionMovable(true);
     header->setSectionResizeMode(QHeaderView::Interactive);
     // "Serial Number" takes the width the others leave, wherever it is dragged.
     header->setStretchLastSection(false);
@@ -279,11 +280,14 @@ void TfrmMain::btnLoadClick() {
 void TfrmMain::btnSaveClick() {
     THidDevice* const device = SelectedDevice();
     TZorvanWifiConfiguration record;
-    QString refusal;
+    TRefusal refusal;
     // Address text is refused only when there is a module it would go to;
     // with none, the save fails as such.
     if (device != nullptr && !ConfigurationFromControls(record, refusal)) {
-        ShowMessage(refusal);
+        ShowMessage(refusal.Message);
+        // Back to the text that needs mending, ready to be typed over.
+        refusal.Box->setFocus(Qt::OtherFocusReason);
+        refusal.Box->selectAll();
         return;
     }
     ShowMessage(SaveConfiguration(device, record) ? kSavedMessage : kSaveFailedMessage);
@@ -341,18 +345,18 @@ THidDevice* TfrmMain::SelectedDevice() const {
 }
 
 bool TfrmMain::ConfigurationFromControls(TZorvanWifiConfiguration& configuration,
-                                         QString& refusal) const {
+                                         TRefusal& refusal) const {
     configuration.Ssid = ToBytes(m_ui->edtSSID->text());
     configuration.Password = ToBytes(m_ui->edtPass->text());
     const int security = m_ui->cbbSecurity->currentIndex();
     configuration.Security = security < 0 ? kNoSecuritySelected : static_cast<uint8_t>(security);
     configuration.Dhcp = m_ui->chbDHCP->isChecked();
     if (!TextToIp(configuration.Ip, ToBytes(m_ui->edtIP->text()))) {
-        refusal = kIpRefusedMessage;
+        refusal = {kIpRefusedMessage, m_ui->edtIP};
         return false;
     }
     if (!TextToIp(configuration.Mask, ToBytes(m_ui->edtMask->text()))) {
-        refusal = kMaskRefusedMessage;
+        refusal = {kMaskRefusedMessage, m_ui->edtMask};
         return false;
     }
     // The hardware address is never written; text that does not parse leaves it.
@@ -363,6 +367,8 @@ bool TfrmMain::ConfigurationFromControls(TZorvanWifiConfiguration& configuration
 void TfrmMain::ConfigurationToControls(const TZorvanWifiConfiguration& configuration) {
     m_ui->edtSSID->setText(FromBytes(configuration.Ssid));
     m_ui->edtPass->setText(FromBytes(configuration.Password));
+    // A pass phrase revealed for one module is no reason to show the next one's.
+    m_revealPass->setChecked(false);
     // A code beyond the items selects nothing and leaves the box empty.
     m_ui->cbbSecurity->setCurrentIndex(configuration.Security);
     m_ui->chbDHCP->setChecked(configuration.Dhcp);

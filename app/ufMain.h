@@ -8,6 +8,7 @@
 #include "ShiftState.h"
 
 class QAction;
+class QLineEdit;
 class QSocketNotifier;
 class QTimer;
 class TDeviceListModel;
@@ -62,9 +63,15 @@ private:
 
     // The data of the focused row; null when no row is focused.
     THidDevice* SelectedDevice() const;
-    // False, with the message that refuses the save in refusal, when an
-    // address box holds text that is not an IPv4 address.
-    bool ConfigurationFromControls(TZorvanWifiConfiguration& configuration, QString& refusal) const;
+    // Why the controls cannot be saved: the message, and the box at fault.
+    struct TRefusal {
+        QString Message;
+        QLineEdit* Box = nullptr;
+    };
+    // False, with refusal filled, when an address box holds text that is not
+    // an IPv4 address.
+    bool ConfigurationFromControls(TZorvanWifiConfiguration& configuration,
+                                   TRefusal& refusal) const;
     void ConfigurationToControls(const TZorvanWifiConfiguration& configuration);
 
     // Calls Handler for Qt. Qt's GUI libraries are built without exception

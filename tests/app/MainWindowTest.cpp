@@ -171,6 +171,9 @@ private slots:
     void nameAndPassPhraseBoxes_data();
     void nameAndPassPhraseBoxes();
     void passPhraseMaskedWithToggle();
+    void passPhraseMaskedAgainOnLoad();
+    void everyColumnDrags_data();
+    void everyColumnDrags();
     void aboutShowsTheSameWindowEachTime();
 
 private:
@@ -863,35 +866,47 @@ void TMainWindowTest::addressTextRefusesSave_data() {
     QTest::addColumn<QString>("ip");
     QTest::addColumn<QString>("mask");
     QTest::addColumn<QString>("message");
-    QTest::newRow("three parts") << "192.168.1"
-                                 << "255.255.255.0" << kIpRefused;
-    QTest::newRow("octet over 255") << "192.168.1.256"
-                                    << "255.255.255.0" << kIpRefused;
-    QTest::newRow("empty address") << ""
-                                   << "255.255.255.0" << kIpRefused;
-    QTest::newRow("both bad") << "x"
-                              << "y" << kIpRefused;
-    QTest::newRow("mask three parts") << "192.168.1.1"
-                                      << "255.255.0" << kMaskRefused;
-    QTest::newRow("mask words") << "192.168.1.1"
-                                << "class C" << kMaskRefused;
+    QTest::addColumn<QString>("box");
+    const auto row = [](const char* name, const char* ip, const char* mask, const QString& message,
+                        const char* box) {
+        QTest::newRow(name) << QString::fromLatin1(ip) << QString::fromLatin1(mask) << message
+                            << QString::fromLatin1(box);
+    };
+    row("three parts", "192.168.1", "255.255.255.0", kIpRefused, "edtIP");
+    row("octet over 255", "192.168.1.256", "255.255.255.0", kIpRefused, "edtIP");
+    row("empty address", "", "255.255.255.0", kIpRefused, "edtIP");
+    row("both bad", "x", "y", kIpRefused, "edtIP");
+    row("mask three parts", "192.168.1.1", "255.255.0", kMaskRefused, "edtMask");
+    row("mask words", "192.168.1.1", "class C", kMaskRefused, "edtMask");
 }
 
+// In a real box, so the window gets its focus back from the box as it
+// would for the user: the focus then rests in the box at fault.
 void TMainWindowTest::addressTextRefusesSave() {
     QFETCH(QString, ip);
     QFETCH(QString, mask);
     QFETCH(QString, message);
+    QFETCH(QString, box);
     auto module = Module(L"ZW-1", StaticConfiguration());
     Plug(module);
     OpenWindow(1);
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     Focus(0);
     module->ClearReceivedReports();
 
     SetText("edtIP", ip);
     SetText("edtMask", mask);
+    const TBoxAnswerer answerer;
     Click("btnSave");
-    QCOMPARE(TakeMessages(), QStringList{message});
+    QCOMPARE(answerer.Texts(), QStringList{message});
     QVERIFY(module->ReceivedReports().empty());
+    // The window manager gives the window back its activation once the box has gone.
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QCOMPARE(QApplication::focusWidget()->objectName(), box);
+    QCOMPARE(Child<QLineEdit>(box.toLatin1().constData())->selectedText(),
+             Text(box.toLatin1().constData()));
 }
 
 void TMainWindowTest::nameAndPassPhraseBoxes_data() {
@@ -946,6 +961,62 @@ void TMainWindowTest::passPhraseMaskedWithToggle() {
     reveal->trigger();
     QCOMPARE(pass->echoMode(), QLineEdit::Password);
     QVERIFY(pass->toolTip().isEmpty());
+}
+
+void TMainWindowTest::passPhraseMaskedAgainOnLoad() {
+    Plug(Module(L"ZW-1", StaticConfiguration()));
+    Plug(Module(L"ZW-2"));
+    OpenWindow(2);
+    auto* const pass = Child<QLineEdit>("edtPass");
+    auto* const reveal = pass->findChild<QAction*>(QStringLiteral("actRevealPass"));
+    Focus(0);
+    reveal->trigger();
+    QCOMPARE(pass->echoMode(), QLineEdit::Normal);
+
+    Focus(1);
+    QCOMPARE(TakeMessages(), QStringList());
+    QCOMPARE(pass->echoMode(), QLineEdit::Password);
+    QVERIFY(!reveal->isChecked());
+}
+
+void TMainWindowTest::everyColumnDrags_data() {
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QList<int>>("order");
+    QTest::newRow("Vendor Name to the end") << 0 << 3 << QList<int>{1, 2, 3, 0};
+    QTest::newRow("Product Name to the end") << 1 << 3 << QList<int>{0, 2, 3, 1};
+    QTest::newRow("Serial Number to the front") << 3 << 0 << QList<int>{3, 0, 1, 2};
+}
+
+// By the mouse, as the user drags a column header: press, move, release.
+void TMainWindowTest::everyColumnDrags() {
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QList<int>, order);
+    OpenWindow(0);
+    QHeaderView* const header = List()->header();
+    QWidget* const surface = header->viewport();
+    // At a quarter of a section's width from one of its edges: a column
+    // dropped beyond the middle of another takes its place.
+    const auto at = [header](int visual, int quarters) {
+        const int logical = header->logicalIndex(visual);
+        return QPoint(
+            header->sectionViewportPosition(logical) + header->sectionSize(logical) * quarters / 4,
+            header->height() / 2);
+    };
+    const QPoint start = at(from, 2);
+    const QPoint target = at(to, to > from ? 3 : 1);
+    QTest::mousePress(surface, Qt::LeftButton, Qt::NoModifier, start);
+    const int direction = to > from ? 1 : -1;
+    QTest::mouseMove(surface, start + QPoint(direction * QApplication::startDragDistance() * 2, 0));
+    QTest::mouseMove(surface, target);
+    QTest::mouseRelease(surface, Qt::LeftButton, Qt::NoModifier, target);
+
+    QList<int> shown;
+    for (int visual = 0; visual < header->count(); ++visual) {
+        shown << header->logicalIndex(visual);
+    }
+    QCOMPARE(shown, order);
 }
 
 void TMainWindowTest::aboutShowsTheSameWindowEachTime() {
