@@ -16,6 +16,7 @@
 #include <iostream>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -176,6 +177,14 @@ private:
     THidDevice m_link;
 };
 
+// The member called name; throws, failing the test, when there is none.
+const TJsonValue& Member(const TJsonValue& object, const char* name) {
+    const TJsonValue* member = object.Find(name);
+    if (member == nullptr)
+        throw std::runtime_error(std::string("no member ") + name + " in the JSON output");
+    return *member;
+}
+
 void ExpectSameSettings(const TZorvanWifiConfiguration& actual,
                         const TZorvanWifiConfiguration& expected) {
     EXPECT_EQ(actual.Ssid, expected.Ssid);
@@ -202,7 +211,7 @@ protected:
         ASSERT_TRUE(m_node.starts_with(kHidrawPrefix)) << "the gadget's hidraw node: " << m_node;
     }
 
-    // The gadget's node as hidraw's sysfs class lists it.
+    // The gadget's node as hidraw's sysfs class lists it: the guest has no other HID device.
     static std::string CurrentNode() {
         for (const auto& entry : std::filesystem::directory_iterator("/sys/class/hidraw"))
             return std::string("/dev/") + entry.path().filename().string();
@@ -263,20 +272,20 @@ TEST_F(KernelTest, CliShowsTheFirmwaresSettings) {
     TJsonValue document;
     std::string error;
     ASSERT_TRUE(ParseJson(run.Out, document, error)) << error << "\n" << run.Out;
-    const TJsonValue* modules = document.Find("modules");
-    ASSERT_TRUE(modules != nullptr && modules->Items().size() == 1) << run.Out;
-    const TJsonValue& module = modules->Items().front();
-    EXPECT_EQ(module.Find("device")->Find("path")->AsString(), m_node);
-    EXPECT_EQ(module.Find("device")->Find("vidPid")->AsString(), "1234/00AB");
-    const TJsonValue& shown = *module.Find("configuration");
+    const TJsonValue::TItems& modules = Member(document, "modules").Items();
+    ASSERT_EQ(modules.size(), 1u) << run.Out;
+    const TJsonValue& device = Member(modules.front(), "device");
+    EXPECT_EQ(Member(device, "path").AsString(), m_node);
+    EXPECT_EQ(Member(device, "vidPid").AsString(), "1234/00AB");
+    const TJsonValue& shown = Member(modules.front(), "configuration");
     const TZorvanWifiConfiguration& held = before.Configuration;
-    EXPECT_EQ(shown.Find("ssid")->AsString(), held.Ssid);
-    EXPECT_EQ(shown.Find("password")->AsString(), held.Password);
-    EXPECT_EQ(shown.Find("security")->AsNumber(), held.Security);
-    EXPECT_EQ(shown.Find("dhcp")->AsBool(), held.Dhcp);
-    EXPECT_EQ(shown.Find("ip")->AsString(), IpToText(held.Ip));
-    EXPECT_EQ(shown.Find("mask")->AsString(), IpToText(held.Mask));
-    EXPECT_EQ(shown.Find("mac")->AsString(), MacToText(held.Mac, kMacSeparator));
+    EXPECT_EQ(Member(shown, "ssid").AsString(), held.Ssid);
+    EXPECT_EQ(Member(shown, "password").AsString(), held.Password);
+    EXPECT_EQ(Member(shown, "security").AsNumber(), held.Security);
+    EXPECT_EQ(Member(shown, "dhcp").AsBool(), held.Dhcp);
+    EXPECT_EQ(Member(shown, "ip").AsString(), IpToText(held.Ip));
+    EXPECT_EQ(Member(shown, "mask").AsString(), IpToText(held.Mask));
+    EXPECT_EQ(Member(shown, "mac").AsString(), MacToText(held.Mac, kMacSeparator));
     EXPECT_EQ(m_rig->FirmwareStatus().Rejected, before.Rejected)
         << "the firmware refused wire reports";
 }
