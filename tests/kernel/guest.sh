@@ -7,7 +7,7 @@
 set -euo pipefail
 
 build=$1
-source=$2
+source_dir=$2
 cache=$3
 busybox=$cache/busybox/bin/busybox
 gadget=/sys/kernel/config/usb_gadget/zorvan
@@ -35,7 +35,7 @@ done
 modprobe -d "$cache/kernel" -a configfs dummy_hcd libcomposite usb_f_hid usbhid hid_generic
 mount -t configfs configfs /sys/kernel/config
 
-install -D -m 0644 "$source/packaging/70-zorvan-wifi.rules" /etc/udev/rules.d/70-zorvan-wifi.rules
+install -D -m 0644 "$source_dir/packaging/70-zorvan-wifi.rules" /etc/udev/rules.d/70-zorvan-wifi.rules
 /lib/systemd/systemd-udevd --daemon
 udevadm control --ping
 

@@ -23,7 +23,7 @@ argument() {
     sed -n "s/.*\\bzorvan\\.$1=\\([^ ]*\\).*/\\1/p" /proc/cmdline
 }
 build=$(argument build)
-source=$(argument source)
+source_dir=$(argument source)
 cache=$(argument cache)
 
 mkdir -p /host /overlay /newroot
@@ -36,4 +36,4 @@ mount -t overlay -o lowerdir=/host,upperdir=/overlay/upper,workdir=/overlay/work
 for fs in proc sys dev; do
     mount --move "/$fs" "/newroot/$fs"
 done
-exec switch_root /newroot /bin/bash "$source/tests/kernel/guest.sh" "$build" "$source" "$cache"
+exec switch_root /newroot /bin/bash "$source_dir/tests/kernel/guest.sh" "$build" "$source_dir" "$cache"

@@ -71,8 +71,9 @@ done < <(library_closure udev kmod)
 
 rm -rf "$cache.partial"
 mkdir -p "$cache.partial/debs"
-(cd "$cache.partial/debs" && apt-get download -qq "$kernel_package" busybox-static udev kmod \
-    "${missing_libraries[@]}" 2>&1 | grep -v "couldn't be accessed by user '_apt'" || true)
+# apt's own _apt user may not be allowed to write to the cache folder.
+(cd "$cache.partial/debs" && apt-get download -qq -o APT::Sandbox::User=root "$kernel_package" \
+    busybox-static udev kmod "${missing_libraries[@]}")
 
 unpack() {
     local name=$1 target=$2

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Boots Debian's kernel in QEMU (TCG) over the host's own root and runs the
 # kernel tests there (guest.sh); passes only when the guest reports success.
-# Usage: run.sh <build dir> <source dir> [cache dir, default <build dir>/kernel-rig]
-# ZORVAN_KERNEL_TIMEOUT bounds the whole boot in seconds (default 480).
+# Usage: run.sh <build dir> <source dir> [cache dir]
+# The cache dir (prepare.sh fills it when needed) defaults to
+# $ZORVAN_KERNEL_RIG_CACHE, else <build dir>/kernel-rig; ZORVAN_KERNEL_TIMEOUT
+# bounds the whole boot in seconds (default 480).
 set -euo pipefail
 
 if (($# < 2 || $# > 3)); then
@@ -10,8 +12,8 @@ if (($# < 2 || $# > 3)); then
     exit 2
 fi
 build=$(realpath "$1")
-source=$(realpath "$2")
-cache=$(realpath -m "${3:-$build/kernel-rig}")
+source_dir=$(realpath "$2")
+cache=$(realpath -m "${3:-${ZORVAN_KERNEL_RIG_CACHE:-$build/kernel-rig}}")
 limit=${ZORVAN_KERNEL_TIMEOUT:-480}
 here=$(dirname "$(realpath "$0")")
 out=$build/tests/kernel
@@ -20,20 +22,21 @@ readonly marker="ZORVAN-KERNEL-RESULT"
 # Modules stage 1 needs to reach the host's root; the rest are loaded by stage 2.
 readonly boot_modules=(virtio_pci 9pnet_virtio 9p overlay)
 
-for path in "$build" "$source" "$cache"; do
+for path in "$build" "$source_dir" "$cache"; do
     if [[ $path == *[[:space:]]* ]]; then
         echo "$0: the kernel command line cannot carry a path with spaces: $path" >&2
         exit 2
     fi
 done
 
-[[ -f $cache/rig.env ]] || "$here/prepare.sh" "$cache"
+# Quick when the cache is filled and QEMU installed.
+"$here/prepare.sh" "$cache"
 # shellcheck source=/dev/null
 source "$cache/rig.env"
 modules_dir=$cache/kernel/lib/modules/$KERNEL_VERSION
 kernel=$cache/kernel/boot/vmlinuz-$KERNEL_VERSION
 qemu=$(command -v qemu-system-x86_64 || true)
-[[ -n $qemu ]] || { echo "$0: qemu-system-x86_64 is missing: run $here/prepare.sh" >&2; exit 1; }
+[[ -n $qemu ]] || { echo "$0: qemu-system-x86_64 is missing" >&2; exit 1; }
 [[ -f $kernel ]] || { echo "$0: no kernel at $kernel: remove $cache and run prepare.sh" >&2; exit 1; }
 [[ -f $modules_dir/modules.dep ]] || { echo "$0: no modules.dep in $modules_dir" >&2; exit 1; }
 
@@ -74,7 +77,9 @@ done
 
 qemu_pid=""
 stop_qemu() {
-    [[ -n $qemu_pid ]] && kill "$qemu_pid" 2>/dev/null || true
+    if [[ -n $qemu_pid ]]; then
+        kill "$qemu_pid" 2>/dev/null || true
+    fi
 }
 trap stop_qemu EXIT
 trap 'exit 130' INT TERM
@@ -83,7 +88,7 @@ echo "booting $KERNEL_VERSION under QEMU (TCG), log in $log"
 started=$(date +%s)
 timeout --kill-after=10 "$limit" "$qemu" -accel tcg -smp 1 -m 1024 -nographic -no-reboot -nic none \
     -kernel "$kernel" -initrd "$out/initramfs.cpio" \
-    -append "console=ttyS0 panic=-1 quiet zorvan.build=$build zorvan.source=$source zorvan.cache=$cache" \
+    -append "console=ttyS0 panic=-1 quiet zorvan.build=$build zorvan.source=$source_dir zorvan.cache=$cache" \
     -virtfs local,path=/,mount_tag=hostroot,security_model=none,readonly=on,multidevs=remap \
     </dev/null >"$log" 2>&1 &
 qemu_pid=$!
