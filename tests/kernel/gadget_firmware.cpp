@@ -117,6 +117,11 @@ int OpenWhenPresent(const std::filesystem::path& node) {
     }
 }
 
+// What the gadget's node reports while the gadget is not bound to its controller.
+bool IsGadgetAway(int error) {
+    return error == ESHUTDOWN || error == ENODEV || error == EIO;
+}
+
 class TGadgetFirmware {
 public:
     TGadgetFirmware(int node, std::filesystem::path stateDir, std::filesystem::path udcFile)
@@ -133,6 +138,12 @@ public:
             const ssize_t got = read(m_node.Get(), buffer.data(), buffer.size());
             if (got < 0 && errno == EINTR)
                 continue;
+            if (got < 0 && IsGadgetAway(errno)) {
+                // Whatever comes next arrives once the gadget is bound again.
+                pollfd ready{m_node.Get(), POLLIN, 0};
+                if (poll(&ready, 1, kWaitForever) >= 0 || errno == EINTR)
+                    continue;
+            }
             if (got < 0) {
                 std::cerr << "gadget_firmware: read: " << std::strerror(errno) << "\n";
                 return kFailure;

@@ -44,6 +44,7 @@ constexpr uint16_t kReportByteLength = 65;
 constexpr char kHidrawPrefix[] = "/dev/hidraw";
 
 constexpr int kSuccess = 0;
+constexpr int kModuleFailed = 1;
 constexpr int kPermissionDenied = 4;
 constexpr int kNoExitStatus = -1;
 constexpr unsigned kRootOnlyMode = 0600;
@@ -361,6 +362,13 @@ TEST_F(KernelTest, UnplugDuringAnExchangeFailsCleanly) {
     ASSERT_TRUE(controller.WaitForDeviceChange());
     EXPECT_FALSE(row.Device()->IsPluggedIn());
     EXPECT_FALSE(row.Load(loaded)) << "an unplugged device loads nothing";
+}
+
+TEST_F(KernelTest, CliReportsAModuleThatDoesNotAnswer) {
+    m_rig->SetFirmwareMode(TFirmwareMode::Silent);
+    const TCliRun run = RunCli({"show", kSerial});
+    EXPECT_EQ(run.Code, kModuleFailed);
+    EXPECT_NE(run.Err.find("Loading configuration failed!"), std::string::npos) << run.Err;
 }
 
 // A module that reboots after a save leaves and comes back between two

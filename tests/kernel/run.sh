@@ -107,5 +107,5 @@ if ((status == 124)); then
     echo "$0: the guest did not finish within $limit s" >&2
 fi
 echo "$0: kernel tests FAILED (QEMU exit status $status, ${elapsed} s); last lines of $log:" >&2
-tail -n 120 "$log" >&2
+tail -n 200 "$log" >&2
 exit 1
