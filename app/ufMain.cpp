@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -41,6 +42,8 @@ const QString kMaskRefusedMessage = QStringLiteral("Net mask is not valid!");
 const QString kPassUnsetHint = QStringLiteral("Password is not set!");
 const QString kRevealPassText = QStringLiteral("Show password");
 const QString kHidePassText = QStringLiteral("Hide password");
+const QString kRevealPassDescription = QStringLiteral("%1 shows or hides the password.");
+const QKeySequence kRevealPassShortcut(Qt::CTRL | Qt::Key_H);
 
 constexpr int kInputBufferCount = 128;
 // The About window shows the program name smaller than its stored layout does.
@@ -182,6 +185,12 @@ void TfrmMain::SetUpPassBox() {
     m_revealPass = new QAction(box);
     m_revealPass->setObjectName(QStringLiteral("actRevealPass"));
     m_revealPass->setCheckable(true);
+    // The control in the box takes no keyboard focus: the shortcut works while
+    // the box has it, and the box tells of it.
+    m_revealPass->setShortcut(kRevealPassShortcut);
+    m_revealPass->setShortcutContext(Qt::WidgetShortcut);
+    box->setAccessibleDescription(
+        kRevealPassDescription.arg(kRevealPassShortcut.toString(QKeySequence::NativeText)));
     edtPassRevealToggled(false);
     box->addAction(m_revealPass, QLineEdit::TrailingPosition);
     connect(m_revealPass, &QAction::toggled, this, &TfrmMain::edtPassRevealToggled);
@@ -314,7 +323,10 @@ void TfrmMain::edtPassChange() {
 void TfrmMain::edtPassRevealToggled(bool revealed) {
     m_ui->edtPass->setEchoMode(revealed ? QLineEdit::Normal : QLineEdit::Password);
     m_revealPass->setIcon(RevealIcon(m_passPalette.color(QPalette::Text), revealed));
-    m_revealPass->setText(revealed ? kHidePassText : kRevealPassText);
+    const QString text = revealed ? kHidePassText : kRevealPassText;
+    m_revealPass->setText(text);
+    m_revealPass->setToolTip(QStringLiteral("%1 (%2)").arg(
+        text, kRevealPassShortcut.toString(QKeySequence::NativeText)));
 }
 
 void TfrmMain::pnlButtonsMouseDown(const TShiftState& Shift) {

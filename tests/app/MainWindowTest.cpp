@@ -2,6 +2,7 @@
 // Message boxes go to a sink, so every test reads exactly the messages the
 // user would have seen, in order.
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -146,6 +147,8 @@ private slots:
     void windowSettings();
     void noDeviceAtStart();
     void listFocusLoadsNothing();
+    void focusShownWithNoFocusedRow_data();
+    void focusShownWithNoFocusedRow();
     void listShowsModulesOnly();
     void revealGesture();
     void focusLoadsModule();
@@ -171,6 +174,7 @@ private slots:
     void nameAndPassPhraseBoxes_data();
     void nameAndPassPhraseBoxes();
     void passPhraseMaskedWithToggle();
+    void passPhraseRevealedByKeyboard();
     void passPhraseMaskedAgainOnLoad();
     void everyColumnDrags_data();
     void everyColumnDrags();
@@ -427,6 +431,30 @@ void TMainWindowTest::listFocusLoadsNothing() {
     QVERIFY(Text("edtSSID").isEmpty());
     QVERIFY(!LoadSaveEnabled());
     QCOMPARE(TakeMessages(), QStringList());
+}
+
+void TMainWindowTest::focusShownWithNoFocusedRow_data() {
+    QTest::addColumn<bool>("withModule");
+    QTest::newRow("empty list") << false;
+    QTest::newRow("a module listed") << true;
+}
+
+// The list focuses no row when it gains the focus, yet it must look focused.
+void TMainWindowTest::focusShownWithNoFocusedRow() {
+    QFETCH(bool, withModule);
+    if (withModule) {
+        Plug(Module(L"ZW-1"));
+    }
+    OpenWindow(withModule ? 1 : 0);
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    Child<QLineEdit>("edtSSID")->setFocus(Qt::TabFocusReason);
+    const QImage unfocused = List()->grab().toImage();
+
+    List()->setFocus(Qt::TabFocusReason);
+    QVERIFY(List()->hasFocus());
+    QVERIFY(!List()->currentIndex().isValid());
+    QVERIFY(List()->grab().toImage() != unfocused);
 }
 
 void TMainWindowTest::listShowsModulesOnly() {
@@ -961,6 +989,32 @@ void TMainWindowTest::passPhraseMaskedWithToggle() {
     reveal->trigger();
     QCOMPARE(pass->echoMode(), QLineEdit::Password);
     QVERIFY(pass->toolTip().isEmpty());
+}
+
+// The reveal control takes no keyboard focus: a shortcut in the box does its
+// work, and the box names itself and tells of the shortcut.
+void TMainWindowTest::passPhraseRevealedByKeyboard() {
+    OpenWindow(0);
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    auto* const pass = Child<QLineEdit>("edtPass");
+    auto* const reveal = pass->findChild<QAction*>(QStringLiteral("actRevealPass"));
+    pass->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(pass, QStringLiteral("secret"));
+
+    QTest::keyClick(pass, Qt::Key_H, Qt::ControlModifier);
+    QCOMPARE(pass->echoMode(), QLineEdit::Normal);
+    QVERIFY(reveal->isChecked());
+    QTest::keyClick(pass, Qt::Key_H, Qt::ControlModifier);
+    QCOMPARE(pass->echoMode(), QLineEdit::Password);
+    QCOMPARE(pass->text(), QStringLiteral("secret"));
+
+    QAccessibleInterface* const box = QAccessible::queryAccessibleInterface(pass);
+    QCOMPARE(box->text(QAccessible::Name), QStringLiteral("Password:"));
+    QVERIFY2(box->text(QAccessible::Description).contains(QStringLiteral("Ctrl+H")),
+             qPrintable(box->text(QAccessible::Description)));
+    QCOMPARE(box->childCount(), 1);
+    QCOMPARE(box->child(0)->text(QAccessible::Name), QStringLiteral("Show password"));
 }
 
 void TMainWindowTest::passPhraseMaskedAgainOnLoad() {
