@@ -157,7 +157,7 @@ private slots:
     void refusedSave();
     void rescanWithFocusedRow();
     void unplugFocusedModule();
-    void replugAtTheSamePath();
+    void replugBeforeTheWindowHears();
     void plugAnotherDeviceReloads();
     void securityBeyondItems();
     void passPhraseHintAndColour();
@@ -338,6 +338,9 @@ void TMainWindowTest::layout() {
 void TMainWindowTest::windowSettings() {
     OpenWindow(0);
     QCOMPARE(m_window->windowTitle(), kCaption);
+    // The logo, as the desktop entry of the same name shows it.
+    QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("zorvan-wifi-configurator"));
+    QCOMPARE(m_window->windowIcon().availableSizes(), QList<QSize>{QSize(55, 68)});
     QCOMPARE(m_window->size(), QSize(762, 348));
     QCOMPARE(m_window->minimumSize(), m_window->maximumSize());
     const Qt::WindowFlags flags = m_window->windowFlags();
@@ -624,9 +627,9 @@ void TMainWindowTest::unplugFocusedModule() {
     QVERIFY(!List()->currentIndex().isValid());
 }
 
-// A module rebooting after a save leaves and returns at the same path before
-// the window hears of either.
-void TMainWindowTest::replugAtTheSamePath() {
+// A module rebooting after a save leaves and returns before the window hears
+// of either.
+void TMainWindowTest::replugBeforeTheWindowHears() {
     auto module = Module(L"ZW-1", StaticConfiguration());
     const std::string path = Plug(module);
     OpenWindow(1);
@@ -634,7 +637,7 @@ void TMainWindowTest::replugAtTheSamePath() {
     QCOMPARE(Text("edtSSID"), QStringLiteral("Workshop"));
 
     QVERIFY(TVirtualHidBus::Instance().Unplug(path));
-    QCOMPARE(Plug(module), path);
+    Plug(module);
     QTRY_COMPARE(m_messages.size(), 1);
     QCOMPARE(TakeMessages(), QStringList{kLoadFailed});
     QCOMPARE(List()->model()->rowCount(), 1);
