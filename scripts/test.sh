@@ -4,6 +4,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
+# The kernel tests boot Debian's kernel in QEMU; its files are fetched once and
+# shared by every build folder.
+export ZORVAN_KERNEL_RIG_CACHE=${ZORVAN_KERNEL_RIG_CACHE:-$PWD/.cache/kernel-rig}
+tests/kernel/prepare.sh "$ZORVAN_KERNEL_RIG_CACHE"
 build=${BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVAN_WARNINGS_AS_ERRORS=ON "$@"
 cmake --build "$build" -j2
