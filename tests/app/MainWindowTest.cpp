@@ -1,6 +1,7 @@
 // The main window driven through its object names over virtual devices.
 // Message boxes go to a sink, so every test reads exactly the messages the
-// user would have seen, in order.
+// user would have seen, in order; where what happens while a box is open
+// matters, a TBoxAnswerer brings back real boxes with their own event loops.
 
 #include <QAccessible>
 #include <QAction>
