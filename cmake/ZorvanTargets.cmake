@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Shared settings for every target of the project.
 
 if(ZORVAN_SANITIZE)
