@@ -1,6 +1,7 @@
 #include "ZorvanApplication.h"
 
 #include <QCommandLineParser>
+#include <QDirIterator>
 #include <QIcon>
 
 #include <cstdio>
@@ -23,10 +24,17 @@ QString VersionText() {
 
 // Outside any namespace: the resource's initialiser is declared where this is expanded.
 static QIcon ProgramIcon() {
-    // The logo lives in the About window's static library, where the linker
-    // drops it unless asked for.
-    Q_INIT_RESOURCE(about);
-    return QIcon(QStringLiteral(":/about/logo.png"));
+    // Compiled into a static library, where the linker drops it unless asked for.
+    Q_INIT_RESOURCE(icons);
+    // Every rendering the installed icon theme holds, so that the window shows
+    // the picture of the desktop entry at whatever size it is asked for.
+    QIcon icon;
+    QDirIterator renderings(QStringLiteral(":/icons/hicolor"), {QStringLiteral("*.png")},
+                            QDir::Files, QDirIterator::Subdirectories);
+    while (renderings.hasNext()) {
+        icon.addFile(renderings.next());
+    }
+    return icon;
 }
 
 TZorvanApplication::TZorvanApplication(int& argc, char** argv) : QApplication(argc, argv) {

@@ -12,8 +12,8 @@ class TZorvanApplication : public QApplication {
     Q_OBJECT
 public:
     // Also gives the program its version, its desktop file name
-    // (zorvan-wifi-configurator, as the installed desktop entry) and the logo
-    // as the icon of every window.
+    // (zorvan-wifi-configurator, as the installed desktop entry) and that
+    // entry's icon as the icon of every window.
     TZorvanApplication(int& argc, char** argv);
 
     // Answers -h/--help and -v/--version on standard output and returns the

@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -339,9 +340,16 @@ void TMainWindowTest::layout() {
 void TMainWindowTest::windowSettings() {
     OpenWindow(0);
     QCOMPARE(m_window->windowTitle(), kCaption);
-    // The logo, as the desktop entry of the same name shows it.
+    // The icon of the desktop entry of that name, in each size it is drawn at.
     QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("zorvan-wifi-configurator"));
-    QCOMPARE(m_window->windowIcon().availableSizes(), QList<QSize>{QSize(55, 68)});
+    QList<QSize> iconSizes = m_window->windowIcon().availableSizes();
+    std::sort(iconSizes.begin(), iconSizes.end(),
+              [](QSize a, QSize b) { return a.width() < b.width(); });
+    QList<QSize> drawn;
+    for (const int edge : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        drawn << QSize(edge, edge);
+    }
+    QCOMPARE(iconSizes, drawn);
     QCOMPARE(m_window->size(), QSize(762, 348));
     QCOMPARE(m_window->minimumSize(), m_window->maximumSize());
     const Qt::WindowFlags flags = m_window->windowFlags();
