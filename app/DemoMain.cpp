@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
     parser.setApplicationDescription(
         QStringLiteral("Zorvan WiFi Configurator over virtual devices."));
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption extraModules(
         QStringLiteral("extra-modules"),
         QStringLiteral("Plug in <count> more modules with the default settings."),

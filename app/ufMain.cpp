@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -12,11 +13,14 @@
 #include <QStyle>
 #include <QTimer>
 
+#include <exception>
 #include <string>
+#include <utility>
 
 #include "DeviceListModel.h"
 #include "Latin1TextValidator.h"
 #include "MessageBox.h"
+#include "ZorvanApplication.h"
 #include "device/Configuration.h"
 #include "device/DeviceFilter.h"
 #include "device/Exchange.h"
@@ -38,6 +42,8 @@ const QString kMaskRefusedMessage = QStringLiteral("Net mask is not valid!");
 const QString kPassUnsetHint = QStringLiteral("Password is not set!");
 const QString kRevealPassText = QStringLiteral("Show password");
 const QString kHidePassText = QStringLiteral("Hide password");
+const QString kRevealPassDescription = QStringLiteral("%1 shows or hides the password.");
+const QKeySequence kRevealPassShortcut(Qt::CTRL | Qt::Key_H);
 
 constexpr int kInputBufferCount = 128;
 // The About window shows the program name smaller than its stored layout does.
@@ -91,6 +97,15 @@ QIcon RevealIcon(const QColor& colour, bool revealed) {
 
 }  // namespace
 
+template <void (TfrmMain::*Handler)()>
+void TfrmMain::Guarded() {
+    try {
+        (this->*Handler)();
+    } catch (const std::exception& error) {
+        TZorvanApplication::HandleException(error);
+    }
+}
+
 bool IsRevealGesture(const TShiftState& Shift) {
     return Shift.Buttons.testFlag(Qt::LeftButton) && Shift.Keys.testFlag(Qt::ControlModifier) &&
            Shift.Double;
@@ -116,9 +131,12 @@ TfrmMain::TfrmMain(std::unique_ptr<TJvHidDeviceController> hidCtl, QWidget* pare
     m_ui->edtSSID->setValidator(new TLatin1TextValidator(kTextBoxMaxLength, m_ui->edtSSID));
     m_ui->pnlButtons->installEventFilter(this);
 
-    connect(m_ui->btnScan, &QPushButton::clicked, this, &TfrmMain::btnScanClick);
-    connect(m_ui->btnLoad, &QPushButton::clicked, this, &TfrmMain::btnLoadClick);
-    connect(m_ui->btnSave, &QPushButton::clicked, this, &TfrmMain::btnSaveClick);
+    connect(m_ui->btnScan, &QPushButton::clicked, this,
+            &TfrmMain::Guarded<&TfrmMain::btnScanClick>);
+    connect(m_ui->btnLoad, &QPushButton::clicked, this,
+            &TfrmMain::Guarded<&TfrmMain::btnLoadClick>);
+    connect(m_ui->btnSave, &QPushButton::clicked, this,
+            &TfrmMain::Guarded<&TfrmMain::btnSaveClick>);
     connect(m_ui->btnClose, &QPushButton::clicked, this, &TfrmMain::btnCloseClick);
     connect(m_ui->btnAbout, &QPushButton::clicked, this, &TfrmMain::btnAboutClick);
     connect(m_ui->edtPass, &QLineEdit::textChanged, this, &TfrmMain::edtPassChange);
@@ -141,6 +159,7 @@ void TfrmMain::SetUpDeviceList() {
     list->setModel(m_devices.get());
     QHeaderView* const header = list->header();
     header->setSectionsMovable(true);
+    header->setFirstSectionMovable(true);
     header->setSectionResizeMode(QHeaderView::Interactive);
     // "Serial Number" takes the width the others leave, wherever it is dragged.
     header->setStretchLastSection(false);
@@ -153,7 +172,7 @@ void TfrmMain::SetUpDeviceList() {
     header->resizeSection(TDeviceListModel::kProductColumn, kProductColumnWidth);
     header->resizeSection(TDeviceListModel::kIdColumn, kIdColumnWidth);
     connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            &TfrmMain::vstDeviceFocusChanged);
+            &TfrmMain::vstDeviceCurrentChanged);
 }
 
 void TfrmMain::SetUpPassBox() {
@@ -165,6 +184,12 @@ void TfrmMain::SetUpPassBox() {
     m_revealPass = new QAction(box);
     m_revealPass->setObjectName(QStringLiteral("actRevealPass"));
     m_revealPass->setCheckable(true);
+    // The control in the box takes no keyboard focus: the shortcut works while
+    // the box has it, and the box tells of it.
+    m_revealPass->setShortcut(kRevealPassShortcut);
+    m_revealPass->setShortcutContext(Qt::WidgetShortcut);
+    box->setAccessibleDescription(
+        kRevealPassDescription.arg(kRevealPassShortcut.toString(QKeySequence::NativeText)));
     edtPassRevealToggled(false);
     box->addAction(m_revealPass, QLineEdit::TrailingPosition);
     connect(m_revealPass, &QAction::toggled, this, &TfrmMain::edtPassRevealToggled);
@@ -175,13 +200,18 @@ void TfrmMain::WatchDeviceChanges() {
     if (fd != kNoChangeWaitable) {
         m_changeNotifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
         connect(m_changeNotifier.get(), &QSocketNotifier::activated, this,
-                [this] { HidCtl->DeviceChange(); });
+                &TfrmMain::Guarded<&TfrmMain::CheckDeviceChange>);
     } else {
         m_changePoll = std::make_unique<QTimer>();
-        connect(m_changePoll.get(), &QTimer::timeout, this, [this] { HidCtl->DeviceChange(); });
+        connect(m_changePoll.get(), &QTimer::timeout, this,
+                &TfrmMain::Guarded<&TfrmMain::CheckDeviceChange>);
         m_changePoll->start(HidCtl->PollIntervalMs());
     }
-    QTimer::singleShot(0, this, [this] { HidCtl->DeviceChange(); });
+    QTimer::singleShot(0, this, &TfrmMain::Guarded<&TfrmMain::CheckDeviceChange>);
+}
+
+void TfrmMain::CheckDeviceChange() {
+    HidCtl->DeviceChange();
 }
 
 void TfrmMain::FormCreate() {
@@ -221,6 +251,22 @@ void TfrmMain::vstDeviceFocusChanged() {
         btnLoadClick();
 }
 
+void TfrmMain::vstDeviceCurrentChanged() {
+    // The list moves its focus in the middle of a click or key press and
+    // selects the row only afterwards. A box shown from inside would blame the
+    // new row while the old one is highlighted, and a rescan during the box
+    // would leave the list selecting a row of the new list that nobody focused.
+    if (!std::exchange(m_focusStepQueued, true)) {
+        QMetaObject::invokeMethod(this, &TfrmMain::Guarded<&TfrmMain::RunQueuedFocusStep>,
+                                  Qt::QueuedConnection);
+    }
+}
+
+void TfrmMain::RunQueuedFocusStep() {
+    if (std::exchange(m_focusStepQueued, false))
+        vstDeviceFocusChanged();
+}
+
 void TfrmMain::btnScanClick() {
     Rescan();
     if (VisibleRowCount() == 0)
@@ -236,13 +282,19 @@ void TfrmMain::btnLoadClick() {
 }
 
 void TfrmMain::btnSaveClick() {
+    THidDevice* const device = SelectedDevice();
     TZorvanWifiConfiguration record;
-    QString refusal;
-    if (!ConfigurationFromControls(record, refusal)) {
-        ShowMessage(refusal);
+    TRefusal refusal;
+    // Address text is refused only when there is a module it would go to;
+    // with none, the save fails as such.
+    if (device != nullptr && !ConfigurationFromControls(record, refusal)) {
+        ShowMessage(refusal.Message);
+        // Back to the text that needs mending, ready to be typed over.
+        refusal.Box->setFocus(Qt::OtherFocusReason);
+        refusal.Box->selectAll();
         return;
     }
-    ShowMessage(SaveConfiguration(SelectedDevice(), record) ? kSavedMessage : kSaveFailedMessage);
+    ShowMessage(SaveConfiguration(device, record) ? kSavedMessage : kSaveFailedMessage);
 }
 
 void TfrmMain::btnCloseClick() {
@@ -265,7 +317,10 @@ void TfrmMain::edtPassChange() {
 void TfrmMain::edtPassRevealToggled(bool revealed) {
     m_ui->edtPass->setEchoMode(revealed ? QLineEdit::Normal : QLineEdit::Password);
     m_revealPass->setIcon(RevealIcon(m_passPalette.color(QPalette::Text), revealed));
-    m_revealPass->setText(revealed ? kHidePassText : kRevealPassText);
+    const QString text = revealed ? kHidePassText : kRevealPassText;
+    m_revealPass->setText(text);
+    m_revealPass->setToolTip(QStringLiteral("%1 (%2)").arg(
+        text, kRevealPassShortcut.toString(QKeySequence::NativeText)));
 }
 
 void TfrmMain::pnlButtonsMouseDown(const TShiftState& Shift) {
@@ -293,18 +348,18 @@ THidDevice* TfrmMain::SelectedDevice() const {
 }
 
 bool TfrmMain::ConfigurationFromControls(TZorvanWifiConfiguration& configuration,
-                                         QString& refusal) const {
+                                         TRefusal& refusal) const {
     configuration.Ssid = ToBytes(m_ui->edtSSID->text());
     configuration.Password = ToBytes(m_ui->edtPass->text());
     const int security = m_ui->cbbSecurity->currentIndex();
     configuration.Security = security < 0 ? kNoSecuritySelected : static_cast<uint8_t>(security);
     configuration.Dhcp = m_ui->chbDHCP->isChecked();
     if (!TextToIp(configuration.Ip, ToBytes(m_ui->edtIP->text()))) {
-        refusal = kIpRefusedMessage;
+        refusal = {kIpRefusedMessage, m_ui->edtIP};
         return false;
     }
     if (!TextToIp(configuration.Mask, ToBytes(m_ui->edtMask->text()))) {
-        refusal = kMaskRefusedMessage;
+        refusal = {kMaskRefusedMessage, m_ui->edtMask};
         return false;
     }
     // The hardware address is never written; text that does not parse leaves it.
@@ -315,6 +370,8 @@ bool TfrmMain::ConfigurationFromControls(TZorvanWifiConfiguration& configuration
 void TfrmMain::ConfigurationToControls(const TZorvanWifiConfiguration& configuration) {
     m_ui->edtSSID->setText(FromBytes(configuration.Ssid));
     m_ui->edtPass->setText(FromBytes(configuration.Password));
+    // A pass phrase revealed for one module is no reason to show the next one's.
+    m_revealPass->setChecked(false);
     // A code beyond the items selects nothing and leaves the box empty.
     m_ui->cbbSecurity->setCurrentIndex(configuration.Security);
     m_ui->chbDHCP->setChecked(configuration.Dhcp);
@@ -330,7 +387,9 @@ void TfrmMain::ConfigurationToControls(const TZorvanWifiConfiguration& configura
 
 void TfrmMain::Rescan() {
     // The focus step runs while the old rows and focus still exist, so a rescan
-    // reloads the focused module first.
+    // reloads the focused module first. That is also the step a focus change
+    // may have queued: it is not run again once the rows are gone.
+    m_focusStepQueued = false;
     vstDeviceFocusChanged();
     ClearDeviceList();
     HidCtl->Enumerate();

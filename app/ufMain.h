@@ -8,6 +8,7 @@
 #include "ShiftState.h"
 
 class QAction;
+class QLineEdit;
 class QSocketNotifier;
 class QTimer;
 class TDeviceListModel;
@@ -46,6 +47,11 @@ private:
     void HidCtlDeviceChange();
     bool HidCtlEnumerate(TJvHidDevice& HidDev, int Idx);
     void vstDeviceFocusChanged();
+    // The list moved its focus: queues the focus step behind the event that
+    // moved it, once however often the focus moves before the step runs.
+    void vstDeviceCurrentChanged();
+    // The focus step a focus change queued, unless a rescan has run it since.
+    void RunQueuedFocusStep();
     void btnScanClick();
     void btnLoadClick();
     void btnSaveClick();
@@ -57,10 +63,25 @@ private:
 
     // The data of the focused row; null when no row is focused.
     THidDevice* SelectedDevice() const;
-    // False, with the message that refuses the save in refusal, when an
-    // address box holds text that is not an IPv4 address.
-    bool ConfigurationFromControls(TZorvanWifiConfiguration& configuration, QString& refusal) const;
+    // Why the controls cannot be saved: the message, and the box at fault.
+    struct TRefusal {
+        QString Message;
+        QLineEdit* Box = nullptr;
+    };
+    // False, with refusal filled, when an address box holds text that is not
+    // an IPv4 address.
+    bool ConfigurationFromControls(TZorvanWifiConfiguration& configuration,
+                                   TRefusal& refusal) const;
     void ConfigurationToControls(const TZorvanWifiConfiguration& configuration);
+
+    // Calls Handler for Qt. Qt's GUI libraries are built without exception
+    // clean-up, so nothing may unwind through the frames that called it: what
+    // Handler raises ends it here and goes to the application's handler.
+    template <void (TfrmMain::*Handler)()>
+    void Guarded();
+    // Asks HidCtl to look for arrivals and departures; it raises
+    // HidCtlDeviceChange when there are any.
+    void CheckDeviceChange();
 
     void SetUpDeviceList();
     void SetUpPassBox();
@@ -79,4 +100,5 @@ private:
     TfAbout* m_about = nullptr;
     QAction* m_revealPass = nullptr;
     QPalette m_passPalette;
+    bool m_focusStepQueued = false;
 };

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Fails when a source file includes a header of a layer it may not use.
 #   cmake -DROOT=<source tree> -P CheckIncludeLayers.cmake
 #

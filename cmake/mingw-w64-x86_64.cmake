@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross-builds for 64-bit Windows with Debian's mingw-w64 (POSIX threads, which
 # std::thread and std::mutex need) and runs what it builds under wine64.
 set(CMAKE_SYSTEM_NAME Windows)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Formats every C++ file of the tree with .clang-format and the one brace rule:
 # no braces around a single-statement body, except around a GoogleTest
 # assertion, whose macro hides an if/else. clang-format 14 can only take such

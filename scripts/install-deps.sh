@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the demo need, when missing.
+# SPDX-License-Identifier: MIT
+# Installs the Debian packages the build, the tests and the demo need, when missing,
+# and any further packages named on the command line.
 set -euo pipefail
 
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libhidapi-dev libudev-dev
-          googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-          xvfb xauth imagemagick xdotool)
+          help2man googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
+          xvfb xauth imagemagick xdotool "$@")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Takes the pictures docs/about-window.png (the About window as the main window sets it up)
 # and docs/shapes.png (TShapeEx figure kinds, schema states and pen widths) under Xvfb.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs the demo under Xvfb, focuses the first module so that its configuration
 # shows, and writes the main window to docs/main-window.png.
 #   scripts/screenshot-main.sh            (build folder: build, or $BUILD_DIR)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Cross-builds the core, the virtual devices, the command-line tool and every
 # test without Qt for 64-bit Windows with mingw-w64, and runs the tests under
 # wine64 through ctest. Installs what it needs on a fresh Debian 12 machine.
@@ -37,6 +38,8 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVAN_WARNINGS_AS_ERRORS=ON -DZORVAN_BUILD_APP=OFF \
     -DZORVAN_BUILD_BENCH=OFF -DCMAKE_FIND_ROOT_PATH="$gtest" "$@"
 cmake --build "$build" -j2
+# scripts/windows-kernel-test.sh only needs the programs.
+[[ ${ZORVAN_WINDOWS_TESTS:-run} == build-only ]] && exit 0
 
 # A prefix of our own, made once (about 25 s); one wine server kept running
 # for the whole ctest run, so each test program starts in well under a second.

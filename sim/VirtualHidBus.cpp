@@ -56,7 +56,7 @@ std::string TVirtualHidBus::Plug(std::shared_ptr<TVirtualHidDevice> device) {
     if (device->m_bus != nullptr)
         throw Exception("The virtual device is already plugged in.");
     size_t number = 0;
-    while (FindPlugged(kPathPrefix + std::to_string(number)) != nullptr)
+    while (PathTaken(kPathPrefix + std::to_string(number)))
         ++number;
     std::string path = kPathPrefix + std::to_string(number);
     device->Attach(this);
@@ -125,7 +125,9 @@ hid_device* TVirtualHidBus::VirtualOpenPath(const char* path) {
     if (!alreadyOpen)
         plugged->Device->TakeDueReports(bus.Now());
     const uintptr_t number = bus.m_nextHandle++;
-    bus.m_handles[number].Device = plugged->Device;
+    THandle& handle = bus.m_handles[number];
+    handle.Path = plugged->Path;
+    handle.Device = plugged->Device;
     return ToHandle(number);
 }
 
@@ -232,6 +234,12 @@ const TVirtualHidBus::TPlugged* TVirtualHidBus::FindPlugged(const std::string& p
     const auto found = std::find_if(m_plugged.begin(), m_plugged.end(),
                                     [&path](const TPlugged& entry) { return entry.Path == path; });
     return found == m_plugged.end() ? nullptr : &*found;
+}
+
+bool TVirtualHidBus::PathTaken(const std::string& path) const {
+    return FindPlugged(path) != nullptr ||
+           std::any_of(m_handles.begin(), m_handles.end(),
+                       [&path](const auto& entry) { return entry.second.Path == path; });
 }
 
 bool TVirtualHidBus::UnplugLocked(const std::string& path) {

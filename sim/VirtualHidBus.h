@@ -37,9 +37,10 @@ class TVirtualBusWatcher;
 // write's result counts the bytes the device took, plus the byte left off; it
 // fails when the device has no output report or fails a piece.
 //
-// Paths are "virtual/hidrawN", N the lowest number no plugged-in device has,
-// so a path comes back after its device left, as hidraw minors do; every plug
-// gets a new instance id, as the kernel names every HID device it adds anew.
+// Paths are "virtual/hidrawN", N the lowest number neither a plugged-in
+// device nor a handle still open on a device that left holds, as hidraw frees
+// a node's number only once its last handle is closed; every plug gets a new
+// instance id, as the kernel names every HID device it adds anew.
 // Enumeration lists devices in the order they were plugged in.
 class TVirtualHidBus {
 public:
@@ -81,6 +82,7 @@ private:
         std::shared_ptr<TVirtualHidDevice> Device;
     };
     struct THandle {
+        std::string Path;  // the node the handle was opened on
         std::shared_ptr<TVirtualHidDevice> Device;
         std::deque<std::string> Queue;
         bool Unplugged = false;
@@ -105,6 +107,7 @@ private:
     int GetString(hid_device* device, TString which, wchar_t* string, size_t maxlen);
     THandle* FindLiveHandle(hid_device* device);
     const TPlugged* FindPlugged(const std::string& path) const;
+    bool PathTaken(const std::string& path) const;
     // Called with m_mutex held.
     bool UnplugLocked(const std::string& path);
     // Hands the device the bytes of one write as its wire reports.

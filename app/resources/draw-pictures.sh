@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Redraws the About window's pictures (logo.png, link.png, link-hover.png) in this folder.
 # Run it after changing the maker's web address or the drawing; commit the results.
 set -euo pipefail

@@ -1,7 +1,9 @@
 // The main window driven through its object names over virtual devices.
 // Message boxes go to a sink, so every test reads exactly the messages the
-// user would have seen, in order.
+// user would have seen, in order; where what happens while a box is open
+// matters, a TBoxAnswerer brings back real boxes with their own event loops.
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -11,13 +13,18 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -44,6 +51,9 @@ constexpr uint8_t kNoSecurity = 0xFF;
 const QString kCaption = QStringLiteral("Zorvan WiFi Configurator");
 const QPoint kPanelFreeArea(300, 20);
 const QPoint kOffTheButton(-20, -20);
+
+// The ways a handler of the window is reached.
+enum TEntry : int { kRowClick, kLoad, kSave, kScan, kDeviceChange };
 
 TZorvanWifiConfiguration StaticConfiguration() {
     return {.Ssid = "Workshop",
@@ -83,6 +93,45 @@ void DoubleClick(QWidget* widget, Qt::MouseButton button, Qt::KeyboardModifiers 
     QTest::mouseRelease(widget, button, keys, at);
 }
 
+// Takes the message sink away while it lives, so messages come in real boxes
+// with their own event loops, and answers each box with OK from inside its
+// loop, after handing its text to whileOpen.
+class TBoxAnswerer : public QObject {
+public:
+    explicit TBoxAnswerer(std::function<void(const QString& text)> whileOpen = nullptr)
+        : m_whileOpen(std::move(whileOpen)), m_sink(SetMessageSink(nullptr)) {
+        qApp->installEventFilter(this);
+    }
+    ~TBoxAnswerer() override {
+        qApp->removeEventFilter(this);
+        SetMessageSink(std::move(m_sink));
+    }
+
+    // The texts of the boxes answered so far, in the order they opened.
+    const QStringList& Texts() const { return m_texts; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* const box = qobject_cast<QMessageBox*>(watched);
+        if (box != nullptr && event->type() == QEvent::Show) {
+            QTimer::singleShot(0, box, [this, box] {
+                const QString text = box->text();
+                if (m_whileOpen) {
+                    m_whileOpen(text);
+                }
+                m_texts << text;
+                box->button(QMessageBox::Ok)->click();
+            });
+        }
+        return false;
+    }
+
+private:
+    std::function<void(const QString&)> m_whileOpen;
+    TMessageSink m_sink;
+    QStringList m_texts;
+};
+
 }  // namespace
 
 class TMainWindowTest : public QObject {
@@ -98,6 +147,8 @@ private slots:
     void windowSettings();
     void noDeviceAtStart();
     void listFocusLoadsNothing();
+    void focusShownWithNoFocusedRow_data();
+    void focusShownWithNoFocusedRow();
     void listShowsModulesOnly();
     void revealGesture();
     void focusLoadsModule();
@@ -106,16 +157,27 @@ private slots:
     void refusedSave();
     void rescanWithFocusedRow();
     void unplugFocusedModule();
-    void replugAtTheSamePath();
+    void replugBeforeTheWindowHears();
     void plugAnotherDeviceReloads();
     void securityBeyondItems();
     void passPhraseHintAndColour();
+    void loadFailureShowsWithTheFocusedRowSelected();
+    void deviceChangeWhileLoadFailureShows();
+    void rescanRunsTheQueuedFocusStep();
+    void exceptionReachesDefaultHandler_data();
     void exceptionReachesDefaultHandler();
+    void saveWithNoFocusedModule_data();
+    void saveWithNoFocusedModule();
+    void notifyIsTheLastResort();
     void addressTextRefusesSave_data();
     void addressTextRefusesSave();
     void nameAndPassPhraseBoxes_data();
     void nameAndPassPhraseBoxes();
     void passPhraseMaskedWithToggle();
+    void passPhraseRevealedByKeyboard();
+    void passPhraseMaskedAgainOnLoad();
+    void everyColumnDrags_data();
+    void everyColumnDrags();
     void aboutShowsTheSameWindowEachTime();
 
 private:
@@ -127,7 +189,13 @@ private:
     T* Child(const char* name) const;
     QTreeView* List() const { return Child<QTreeView>("vstDevice"); }
     int VisibleRows() const;
+    // Moves the list's focus to row as the user would, and runs the focus step
+    // it queues.
     void Focus(int row);
+    void FinishFocusStep();
+    // A real click in the middle of row, through the list's own mouse handling,
+    // and the focus step it queues.
+    void ClickRow(int row);
     void Click(const char* button);
     QStringList TakeMessages();
     QString Text(const char* box) const { return Child<QLineEdit>(box)->text(); }
@@ -166,6 +234,17 @@ int TMainWindowTest::VisibleRows() const {
 
 void TMainWindowTest::Focus(int row) {
     List()->setCurrentIndex(List()->model()->index(row, 0));
+    FinishFocusStep();
+}
+
+void TMainWindowTest::FinishFocusStep() {
+    QCoreApplication::sendPostedEvents(m_window.get(), QEvent::MetaCall);
+}
+
+void TMainWindowTest::ClickRow(int row) {
+    const QPoint centre = List()->visualRect(List()->model()->index(row, 0)).center();
+    QTest::mouseClick(List()->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+    FinishFocusStep();
 }
 
 void TMainWindowTest::Click(const char* button) {
@@ -255,6 +334,16 @@ void TMainWindowTest::layout() {
 void TMainWindowTest::windowSettings() {
     OpenWindow(0);
     QCOMPARE(m_window->windowTitle(), kCaption);
+    // The icon of the desktop entry of that name, in each size it is drawn at.
+    QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("zorvan-wifi-configurator"));
+    QList<QSize> iconSizes = m_window->windowIcon().availableSizes();
+    std::sort(iconSizes.begin(), iconSizes.end(),
+              [](QSize a, QSize b) { return a.width() < b.width(); });
+    QList<QSize> drawn;
+    for (const int edge : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        drawn << QSize(edge, edge);
+    }
+    QCOMPARE(iconSizes, drawn);
     QCOMPARE(m_window->size(), QSize(762, 348));
     QCOMPARE(m_window->minimumSize(), m_window->maximumSize());
     const Qt::WindowFlags flags = m_window->windowFlags();
@@ -324,8 +413,6 @@ void TMainWindowTest::noDeviceAtStart() {
 
     Click("btnLoad");
     QCOMPARE(TakeMessages(), QStringList{kLoadFailed});
-    SetText("edtIP", "192.168.1.10");
-    SetText("edtMask", "255.255.255.0");
     Click("btnSave");
     QCOMPARE(TakeMessages(), QStringList{kSaveFailed});
 
@@ -347,6 +434,30 @@ void TMainWindowTest::listFocusLoadsNothing() {
     QVERIFY(Text("edtSSID").isEmpty());
     QVERIFY(!LoadSaveEnabled());
     QCOMPARE(TakeMessages(), QStringList());
+}
+
+void TMainWindowTest::focusShownWithNoFocusedRow_data() {
+    QTest::addColumn<bool>("withModule");
+    QTest::newRow("empty list") << false;
+    QTest::newRow("a module listed") << true;
+}
+
+// The list focuses no row when it gains the focus, yet it must look focused.
+void TMainWindowTest::focusShownWithNoFocusedRow() {
+    QFETCH(bool, withModule);
+    if (withModule) {
+        Plug(Module(L"ZW-1"));
+    }
+    OpenWindow(withModule ? 1 : 0);
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    Child<QLineEdit>("edtSSID")->setFocus(Qt::TabFocusReason);
+    const QImage unfocused = List()->grab().toImage();
+
+    List()->setFocus(Qt::TabFocusReason);
+    QVERIFY(List()->hasFocus());
+    QVERIFY(!List()->currentIndex().isValid());
+    QVERIFY(List()->grab().toImage() != unfocused);
 }
 
 void TMainWindowTest::listShowsModulesOnly() {
@@ -514,9 +625,9 @@ void TMainWindowTest::unplugFocusedModule() {
     QVERIFY(!List()->currentIndex().isValid());
 }
 
-// A module rebooting after a save leaves and returns at the same path before
-// the window hears of either.
-void TMainWindowTest::replugAtTheSamePath() {
+// A module rebooting after a save leaves and returns before the window hears
+// of either.
+void TMainWindowTest::replugBeforeTheWindowHears() {
     auto module = Module(L"ZW-1", StaticConfiguration());
     const std::string path = Plug(module);
     OpenWindow(1);
@@ -524,7 +635,7 @@ void TMainWindowTest::replugAtTheSamePath() {
     QCOMPARE(Text("edtSSID"), QStringLiteral("Workshop"));
 
     QVERIFY(TVirtualHidBus::Instance().Unplug(path));
-    QCOMPARE(Plug(module), path);
+    Plug(module);
     QTRY_COMPARE(m_messages.size(), 1);
     QCOMPARE(TakeMessages(), QStringList{kLoadFailed});
     QCOMPARE(List()->model()->rowCount(), 1);
@@ -595,69 +706,236 @@ void TMainWindowTest::passPhraseHintAndColour() {
     QCOMPARE(pass->toolTip(), kPassHint);
 }
 
+// The box blames the module whose row shows as selected.
+void TMainWindowTest::loadFailureShowsWithTheFocusedRowSelected() {
+    Plug(Module(L"ZW-1", StaticConfiguration()));
+    auto silent = Module(L"ZW-2");
+    SetBehaviour(*silent, [](TVirtualModuleBehaviour& b) { b.Silent = true; });
+    Plug(silent);
+    OpenWindow(2);
+    ClickRow(0);
+    QCOMPARE(TakeMessages(), QStringList());
+
+    QModelIndexList selectedWhileOpen;
+    int focusedWhileOpen = -1;
+    const TBoxAnswerer answerer([&](const QString&) {
+        selectedWhileOpen = List()->selectionModel()->selectedRows();
+        focusedWhileOpen = List()->currentIndex().row();
+    });
+    ClickRow(1);
+    QTRY_COMPARE(answerer.Texts(), QStringList{kLoadFailed});
+    QCOMPARE(focusedWhileOpen, 1);
+    QCOMPARE(selectedWhileOpen, QModelIndexList{List()->model()->index(1, 0)});
+}
+
+// A device arrives while "Loading configuration failed!" is open: the rescan
+// reloads the row, fails again, and rebuilds the list. Afterwards no row is
+// focused, so none may look selected.
+void TMainWindowTest::deviceChangeWhileLoadFailureShows() {
+    auto silent = Module(L"ZW-1");
+    SetBehaviour(*silent, [](TVirtualModuleBehaviour& b) { b.Silent = true; });
+    Plug(silent);
+    Plug(Module(L"ZW-2"));
+    OpenWindow(2);
+
+    bool plugged = false;
+    const TBoxAnswerer answerer([&](const QString&) {
+        if (!std::exchange(plugged, true)) {
+            Plug(MakeVirtualMouse());
+            QTRY_COMPARE(List()->model()->rowCount(), 3);
+        }
+    });
+    ClickRow(0);
+    QTRY_COMPARE(answerer.Texts(), QStringList({kLoadFailed, kLoadFailed}));
+    QCOMPARE(List()->model()->rowCount(), 3);
+    QVERIFY(!List()->currentIndex().isValid());
+    QVERIFY(!List()->selectionModel()->hasSelection());
+    QVERIFY(LoadSaveEnabled());
+}
+
+// A rescan that comes before the step a focus change queued runs that step
+// itself; the queued one does not run again on the rebuilt list.
+void TMainWindowTest::rescanRunsTheQueuedFocusStep() {
+    auto module = Module(L"ZW-1", StaticConfiguration());
+    Plug(module);
+    OpenWindow(1);
+
+    List()->setCurrentIndex(List()->model()->index(0, 0));
+    Click("btnScan");
+    FinishFocusStep();
+    QCOMPARE(TakeMessages(), QStringList());
+    QCOMPARE(Text("edtSSID"), QStringLiteral("Workshop"));
+    QCOMPARE(module->Requests().size(), size_t{1});
+    QVERIFY(!List()->currentIndex().isValid());
+    QVERIFY(LoadSaveEnabled());
+}
+
+void TMainWindowTest::exceptionReachesDefaultHandler_data() {
+    QTest::addColumn<int>("entry");
+    QTest::newRow("row click") << int{TEntry::kRowClick};
+    QTest::newRow("Load") << int{TEntry::kLoad};
+    QTest::newRow("Save") << int{TEntry::kSave};
+    QTest::newRow("Scan") << int{TEntry::kScan};
+    QTest::newRow("device change") << int{TEntry::kDeviceChange};
+}
+
+// The module answers with a frame that validates but cannot be decoded, from
+// each way the window reaches it.
 void TMainWindowTest::exceptionReachesDefaultHandler() {
+    QFETCH(int, entry);
     auto good = Module(L"ZW-1", StaticConfiguration());
     auto broken = Module(L"ZW-2");
-    SetBehaviour(*broken, [](TVirtualModuleBehaviour& b) { b.EightByteFrame = true; });
     Plug(good);
     Plug(broken);
     OpenWindow(2);
-    const QString incorrectPacket = QString::fromLatin1(kIncorrectPacketMessage);
+    const auto breakModule = [](TVirtualModuleBehaviour& b) { b.EightByteFrame = true; };
+    if (entry != TEntry::kRowClick) {
+        ClickRow(1);
+        QCOMPARE(TakeMessages(), QStringList());
+    }
+    SetText("edtSSID", "before");
+    SetBehaviour(*broken, breakModule);
 
-    // A real click, so the exception leaves the handler through the event loop.
-    QWidget* const rows = List()->viewport();
-    const QPoint second = List()->visualRect(List()->model()->index(1, 0)).center();
-    QTest::mouseClick(rows, Qt::LeftButton, Qt::NoModifier, second);
-    QCOMPARE(TakeMessages(), QStringList{incorrectPacket});
-    QVERIFY(Text("edtSSID").isEmpty());
+    switch (entry) {
+        case TEntry::kRowClick:
+            ClickRow(1);
+            break;
+        case TEntry::kLoad:
+            Click("btnLoad");
+            break;
+        case TEntry::kSave:
+            Click("btnSave");
+            break;
+        case TEntry::kScan:
+            Click("btnScan");
+            break;
+        case TEntry::kDeviceChange:
+            Plug(MakeVirtualMouse());
+            break;
+    }
+    QTRY_COMPARE(m_messages.size(), 1);
+    QCOMPARE(TakeMessages(), QStringList{QString::fromLatin1(kIncorrectPacketMessage)});
+    QCOMPARE(Text("edtSSID"), QStringLiteral("before"));
+    // The list finished its own work around the handler: the focused row is
+    // the selected one, and the list still scrolls to the row it focuses.
+    QCOMPARE(List()->currentIndex().row(), 1);
+    QVERIFY(List()->selectionModel()->isRowSelected(1));
+    QVERIFY(List()->hasAutoScroll());
+    // A rescan stopped in its focus step keeps the old rows.
+    QCOMPARE(List()->model()->rowCount(), 2);
 
     // The program carries on.
-    const QPoint first = List()->visualRect(List()->model()->index(0, 0)).center();
-    QTest::mouseClick(rows, Qt::LeftButton, Qt::NoModifier, first);
+    ClickRow(0);
     QCOMPARE(TakeMessages(), QStringList());
     QCOMPARE(Text("edtSSID"), QStringLiteral("Workshop"));
+    QVERIFY(List()->selectionModel()->isRowSelected(0));
+}
 
-    // A rescan stopped in its focus step keeps the old rows and the focus.
-    SetBehaviour(*good, [](TVirtualModuleBehaviour& b) { b.EightByteFrame = true; });
-    QTest::mouseClick(Child<QPushButton>("btnScan"), Qt::LeftButton);
-    QCOMPARE(TakeMessages(), QStringList{incorrectPacket});
-    QCOMPARE(List()->model()->rowCount(), 2);
-    QCOMPARE(List()->currentIndex().row(), 0);
+// An exception that still escapes an event handler is shown by the
+// application's notify() with the same box, and the event counts as not handled.
+void TMainWindowTest::notifyIsTheLastResort() {
+    class TThrowingObject : public QObject {
+    public:
+        bool event(QEvent*) override { throw std::runtime_error("escaped"); }
+    };
+    TThrowingObject receiver;
+    QEvent event(QEvent::User);
+    QVERIFY(!QCoreApplication::sendEvent(&receiver, &event));
+    QCOMPARE(TakeMessages(), QStringList{"escaped"});
+}
+
+void TMainWindowTest::saveWithNoFocusedModule_data() {
+    QTest::addColumn<bool>("afterRescan");
+    QTest::addColumn<QString>("ip");
+    QTest::addColumn<QString>("mask");
+    QTest::newRow("at start, empty boxes") << false << ""
+                                           << "";
+    QTest::newRow("at start, addresses") << false << "192.168.1.10"
+                                         << "255.255.255.0";
+    QTest::newRow("at start, bad mask") << false << "192.168.1.10"
+                                        << "255.255.0";
+    QTest::newRow("after a rescan, loaded boxes") << true << ""
+                                                  << "";
+    QTest::newRow("after a rescan, bad address") << true << "192.168.1"
+                                                 << "";
+}
+
+// Whatever the boxes hold, a save with no module to send to fails as such.
+void TMainWindowTest::saveWithNoFocusedModule() {
+    QFETCH(bool, afterRescan);
+    QFETCH(QString, ip);
+    QFETCH(QString, mask);
+    // At start no device has come; after a rescan that began with a row
+    // focused, no row is focused any more. Save is enabled either way.
+    auto module = Module(L"ZW-1", StaticConfiguration());
+    if (afterRescan) {
+        Plug(module);
+        OpenWindow(1);
+        Focus(0);
+        Click("btnScan");
+        QCOMPARE(TakeMessages(), QStringList());
+    } else {
+        OpenWindow(0);
+    }
+    if (!ip.isEmpty()) {
+        SetText("edtIP", ip);
+    }
+    if (!mask.isEmpty()) {
+        SetText("edtMask", mask);
+    }
+    module->ClearReceivedReports();
+
+    QVERIFY(LoadSaveEnabled());
+    Click("btnSave");
+    QCOMPARE(TakeMessages(), QStringList{kSaveFailed});
+    QVERIFY(module->ReceivedReports().empty());
 }
 
 void TMainWindowTest::addressTextRefusesSave_data() {
     QTest::addColumn<QString>("ip");
     QTest::addColumn<QString>("mask");
     QTest::addColumn<QString>("message");
-    QTest::newRow("three parts") << "192.168.1"
-                                 << "255.255.255.0" << kIpRefused;
-    QTest::newRow("octet over 255") << "192.168.1.256"
-                                    << "255.255.255.0" << kIpRefused;
-    QTest::newRow("empty address") << ""
-                                   << "255.255.255.0" << kIpRefused;
-    QTest::newRow("both bad") << "x"
-                              << "y" << kIpRefused;
-    QTest::newRow("mask three parts") << "192.168.1.1"
-                                      << "255.255.0" << kMaskRefused;
-    QTest::newRow("mask words") << "192.168.1.1"
-                                << "class C" << kMaskRefused;
+    QTest::addColumn<QString>("box");
+    const auto row = [](const char* name, const char* ip, const char* mask, const QString& message,
+                        const char* box) {
+        QTest::newRow(name) << QString::fromLatin1(ip) << QString::fromLatin1(mask) << message
+                            << QString::fromLatin1(box);
+    };
+    row("three parts", "192.168.1", "255.255.255.0", kIpRefused, "edtIP");
+    row("octet over 255", "192.168.1.256", "255.255.255.0", kIpRefused, "edtIP");
+    row("empty address", "", "255.255.255.0", kIpRefused, "edtIP");
+    row("both bad", "x", "y", kIpRefused, "edtIP");
+    row("mask three parts", "192.168.1.1", "255.255.0", kMaskRefused, "edtMask");
+    row("mask words", "192.168.1.1", "class C", kMaskRefused, "edtMask");
 }
 
+// In a real box, so the window gets its focus back from the box as it
+// would for the user: the focus then rests in the box at fault.
 void TMainWindowTest::addressTextRefusesSave() {
     QFETCH(QString, ip);
     QFETCH(QString, mask);
     QFETCH(QString, message);
+    QFETCH(QString, box);
     auto module = Module(L"ZW-1", StaticConfiguration());
     Plug(module);
     OpenWindow(1);
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     Focus(0);
     module->ClearReceivedReports();
 
     SetText("edtIP", ip);
     SetText("edtMask", mask);
+    const TBoxAnswerer answerer;
     Click("btnSave");
-    QCOMPARE(TakeMessages(), QStringList{message});
+    QCOMPARE(answerer.Texts(), QStringList{message});
     QVERIFY(module->ReceivedReports().empty());
+    // The window manager gives the window back its activation once the box has gone.
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QCOMPARE(QApplication::focusWidget()->objectName(), box);
+    QCOMPARE(Child<QLineEdit>(box.toLatin1().constData())->selectedText(),
+             Text(box.toLatin1().constData()));
 }
 
 void TMainWindowTest::nameAndPassPhraseBoxes_data() {
@@ -711,6 +989,88 @@ void TMainWindowTest::passPhraseMaskedWithToggle() {
     reveal->trigger();
     QCOMPARE(pass->echoMode(), QLineEdit::Password);
     QVERIFY(pass->toolTip().isEmpty());
+}
+
+// The reveal control takes no keyboard focus: a shortcut in the box does its
+// work, and the box names itself and tells of the shortcut.
+void TMainWindowTest::passPhraseRevealedByKeyboard() {
+    OpenWindow(0);
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    auto* const pass = Child<QLineEdit>("edtPass");
+    auto* const reveal = pass->findChild<QAction*>(QStringLiteral("actRevealPass"));
+    pass->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(pass, QStringLiteral("secret"));
+
+    QTest::keyClick(pass, Qt::Key_H, Qt::ControlModifier);
+    QCOMPARE(pass->echoMode(), QLineEdit::Normal);
+    QVERIFY(reveal->isChecked());
+    QTest::keyClick(pass, Qt::Key_H, Qt::ControlModifier);
+    QCOMPARE(pass->echoMode(), QLineEdit::Password);
+    QCOMPARE(pass->text(), QStringLiteral("secret"));
+
+    QAccessibleInterface* const box = QAccessible::queryAccessibleInterface(pass);
+    QCOMPARE(box->text(QAccessible::Name), QStringLiteral("Password:"));
+    QVERIFY2(box->text(QAccessible::Description).contains(QStringLiteral("Ctrl+H")),
+             qPrintable(box->text(QAccessible::Description)));
+    QCOMPARE(box->childCount(), 1);
+    QCOMPARE(box->child(0)->text(QAccessible::Name), QStringLiteral("Show password"));
+}
+
+void TMainWindowTest::passPhraseMaskedAgainOnLoad() {
+    Plug(Module(L"ZW-1", StaticConfiguration()));
+    Plug(Module(L"ZW-2"));
+    OpenWindow(2);
+    auto* const pass = Child<QLineEdit>("edtPass");
+    auto* const reveal = pass->findChild<QAction*>(QStringLiteral("actRevealPass"));
+    Focus(0);
+    reveal->trigger();
+    QCOMPARE(pass->echoMode(), QLineEdit::Normal);
+
+    Focus(1);
+    QCOMPARE(TakeMessages(), QStringList());
+    QCOMPARE(pass->echoMode(), QLineEdit::Password);
+    QVERIFY(!reveal->isChecked());
+}
+
+void TMainWindowTest::everyColumnDrags_data() {
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QList<int>>("order");
+    QTest::newRow("Vendor Name to the end") << 0 << 3 << QList<int>{1, 2, 3, 0};
+    QTest::newRow("Product Name to the end") << 1 << 3 << QList<int>{0, 2, 3, 1};
+    QTest::newRow("Serial Number to the front") << 3 << 0 << QList<int>{3, 0, 1, 2};
+}
+
+// By the mouse, as the user drags a column header: press, move, release.
+void TMainWindowTest::everyColumnDrags() {
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QList<int>, order);
+    OpenWindow(0);
+    QHeaderView* const header = List()->header();
+    QWidget* const surface = header->viewport();
+    // At a quarter of a section's width from one of its edges: a column
+    // dropped beyond the middle of another takes its place.
+    const auto at = [header](int visual, int quarters) {
+        const int logical = header->logicalIndex(visual);
+        return QPoint(
+            header->sectionViewportPosition(logical) + header->sectionSize(logical) * quarters / 4,
+            header->height() / 2);
+    };
+    const QPoint start = at(from, 2);
+    const QPoint target = at(to, to > from ? 3 : 1);
+    QTest::mousePress(surface, Qt::LeftButton, Qt::NoModifier, start);
+    const int direction = to > from ? 1 : -1;
+    QTest::mouseMove(surface, start + QPoint(direction * QApplication::startDragDistance() * 2, 0));
+    QTest::mouseMove(surface, target);
+    QTest::mouseRelease(surface, Qt::LeftButton, Qt::NoModifier, target);
+
+    QList<int> shown;
+    for (int visual = 0; visual < header->count(); ++visual) {
+        shown << header->logicalIndex(visual);
+    }
+    QCOMPARE(shown, order);
 }
 
 void TMainWindowTest::aboutShowsTheSameWindowEachTime() {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -9,7 +10,6 @@
 #include "hid/JvHidDevice.h"
 #include "hid/JvHidDeviceController.h"
 #include "hid/uHidDevice.h"
-#include "sim/VirtualBusWatcher.h"
 #include "sim/VirtualForeignDevice.h"
 #include "sim/VirtualModule.h"
 #include "tests/support/HexBytes.h"
@@ -251,46 +251,56 @@ TEST_F(TJvHidDeviceControllerTest, WriteSucceedsOnlyWhenTheDeviceTakesEveryByte)
     EXPECT_FALSE(mouse->WriteReport(HexBytes("00 01"))) << "no output report at all";
 }
 
-// A module that reboots after a save leaves and returns at the same path
-// between two device changes; the handle held for it is dead.
-TEST_F(TJvHidDeviceControllerTest, DeviceReturningAtTheSamePathIsANewDevice) {
-    for (const bool polling : {false, true}) {
-        SCOPED_TRACE(polling ? "polling" : "watching");
+// A device that leaves and returns between two device changes (a module
+// rebooting after a save, a quick replug): hidraw gives it another node while
+// a handle on the old one is open, else the same one. Either way the next
+// rescan must offer the device as it is now, never the entry of the one that
+// left.
+TEST_F(TJvHidDeviceControllerTest, DeviceThatLeftAndReturnedIsANewDevice) {
+    struct TRow {
+        const char* name;
+        bool openBefore;
+        std::function<std::shared_ptr<TVirtualHidDevice>()> returning;
+        bool samePath;
+        uint16_t vendorId;
+    };
+    const auto module = std::make_shared<TVirtualModule>();
+    const TRow rows[] = {
+        {"module open while it reboots", true, [&module] { return module; }, false, 0x1234},
+        {"another device at the node of one never opened", false,
+         [] { return MakeVirtualKeyboard(); }, true, 0x2B5E},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.name);
         m_bus.Reset();
-        TJvHidDeviceController controller(TVirtualHidBus::Api(),
-                                          polling ? nullptr : TVirtualBusWatcher::Create());
-        int changes = 0;
-        controller.OnDeviceChange = [&changes] { ++changes; };
-        const auto module = std::make_shared<TVirtualModule>();
         const std::string path = m_bus.Plug(module);
-        controller.DeviceChange();
-        // The module as the window holds it: checked out, with a link attached.
-        const auto load = [&controller](THidDevice& link) {
-            TJvHidDevice* device = nullptr;
-            controller.OnEnumerate = [&](TJvHidDevice& found, int index) {
-                EXPECT_TRUE(found.SetNumInputBuffers(kInputBuffers));
-                EXPECT_TRUE(controller.CheckOutByIndex(device, index));
-                return false;
-            };
-            controller.Enumerate();
-            link.SetDevice(device);
-            TZorvanWifiConfiguration configuration;
-            return device != nullptr && LoadConfiguration(&link, configuration, 0);
-        };
-        THidDevice before;
-        ASSERT_TRUE(load(before));
-        TJvHidDevice* old = before.GetDevice();
+        ASSERT_TRUE(DeviceChangeRaised());
+        TJvHidDevice* held = row.openBefore ? CheckOut(path) : nullptr;
 
         ASSERT_TRUE(m_bus.Unplug(path));
-        ASSERT_EQ(m_bus.Plug(module), path);
-        changes = 0;
-        controller.DeviceChange();
-        EXPECT_EQ(changes, 1);
-        EXPECT_FALSE(old->IsPluggedIn());
-        THidDevice after;
-        EXPECT_TRUE(load(after));
-        EXPECT_NE(after.GetDevice(), old);
-        EXPECT_EQ(after.GetDevice()->DevicePath(), path);
+        const std::string returned = m_bus.Plug(row.returning());
+        EXPECT_EQ(returned == path, row.samePath);
+        EXPECT_TRUE(DeviceChangeRaised());
+        if (held != nullptr) {
+            EXPECT_FALSE(held->IsPluggedIn());
+        }
+
+        TJvHidDevice* current = nullptr;
+        m_controller->OnEnumerate = [&current](TJvHidDevice& device, int) {
+            current = &device;
+            return false;
+        };
+        m_controller->Enumerate();
+        ASSERT_NE(current, nullptr);
+        EXPECT_NE(current, held);
+        EXPECT_EQ(current->DevicePath(), returned);
+        EXPECT_EQ(current->VendorID(), row.vendorId);
+        if (row.openBefore) {
+            THidDevice link;
+            link.SetDevice(current);
+            TZorvanWifiConfiguration configuration;
+            EXPECT_TRUE(LoadConfiguration(&link, configuration, 0));
+        }
     }
 }
 

@@ -1,0 +1,25 @@
+#pragma once
+
+// The files in gadget_firmware's state folder, through which the kernel tests
+// read its counters and steer it.
+//
+// status, replaced whole after every report the firmware reads:
+//   accepted <wire reports taken>
+//   rejected <wire reports refused: not 64 bytes, or a count above 63>
+//   answered <replies sent>
+//   image <the 76-byte read image it holds, in hex>
+// mode, read at every complete request: answer (also when the file is
+// missing), silent (no reply), or unplug (the gadget leaves the bus instead
+// of replying).
+
+inline constexpr char kFirmwareStatusFile[] = "status";
+inline constexpr char kFirmwareModeFile[] = "mode";
+
+inline constexpr char kStatusAccepted[] = "accepted";
+inline constexpr char kStatusRejected[] = "rejected";
+inline constexpr char kStatusAnswered[] = "answered";
+inline constexpr char kStatusImage[] = "image";
+
+inline constexpr char kModeAnswer[] = "answer";
+inline constexpr char kModeSilent[] = "silent";
+inline constexpr char kModeUnplug[] = "unplug";

@@ -1,0 +1,274 @@
+// The module's firmware for the kernel rig: serves a USB HID gadget's
+// /dev/hidgN the way a module answers on its interrupt endpoints, so the
+// program meets a real kernel between itself and something that reads the
+// wire as the module does.
+//
+// Usage: gadget_firmware <hidg node> <state dir> <gadget UDC file>
+// The state dir's files are described in FirmwareState.h; "unplug" unbinds
+// the gadget by an empty line written to the UDC file.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "device/Configuration.h"
+#include "device/Exchange.h"
+#include "device/Frame.h"
+#include "tests/kernel/FirmwareState.h"
+#include "text/Exception.h"
+
+namespace {
+
+// Wire report in both directions: count, up to 63 payload bytes, zero fill.
+constexpr size_t kReportSize = 64;
+constexpr size_t kCountOffset = 0;
+constexpr size_t kPayloadOffset = 1;
+constexpr size_t kMaxPayload = kReportSize - kPayloadOffset;
+// Larger than any report, so that one read() takes exactly one wire report.
+constexpr size_t kReadBufferSize = 4096;
+// The module's receive buffer; a request is at most 79 bytes.
+constexpr size_t kMaxRequestBytes = 256;
+constexpr uint8_t kRefusedAck = 0x01;
+// A host that stopped reading (it closed the node) never takes the rest of a
+// reply; the firmware drops it rather than wait for the next opener.
+constexpr int kReplySendTimeoutMs = 1000;
+constexpr int kWaitForever = -1;
+constexpr char kZero = 0x00;
+
+constexpr int kUsage = 2;
+constexpr int kFailure = 1;
+
+// The settings the module ships with.
+TZorvanWifiConfiguration FactoryConfiguration() {
+    TZorvanWifiConfiguration configuration;
+    configuration.Ssid = "KERNEL-RIG";
+    configuration.Password = "gadget-pass-1";
+    configuration.Security = 5;
+    configuration.Dhcp = false;
+    configuration.Ip = {10, 42, 0, 7};
+    configuration.Mask = {255, 255, 255, 0};
+    configuration.Mac = {0x02, 0x48, 0x4D, 0x4B, 0x00, 0x01};
+    return configuration;
+}
+
+std::string ReadImageOf(const TZorvanWifiConfiguration& configuration) {
+    return EncodeConfiguration(configuration) +
+           std::string(configuration.Mac.begin(), configuration.Mac.end());
+}
+
+std::string Hex(const std::string& bytes) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    constexpr unsigned kNibbleBits = 4;
+    constexpr unsigned kNibbleMask = 0x0F;
+    std::string text;
+    for (const char c : bytes) {
+        const auto byte = static_cast<uint8_t>(c);
+        text += kDigits[byte >> kNibbleBits];
+        text += kDigits[byte & kNibbleMask];
+    }
+    return text;
+}
+
+// An owned file descriptor.
+class TFd {
+public:
+    explicit TFd(int fd = -1) : m_fd(fd) {}
+    ~TFd() {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    TFd(const TFd&) = delete;
+    TFd& operator=(const TFd&) = delete;
+
+    int Get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+// Opens node, waiting for it to appear: the gadget's node exists only while
+// the gadget is bound to its controller. Once open it stays usable across
+// unbinding and binding again.
+int OpenWhenPresent(const std::filesystem::path& node) {
+    const TFd watch(inotify_init1(IN_CLOEXEC));
+    if (watch.Get() < 0 ||
+        inotify_add_watch(watch.Get(), node.parent_path().c_str(), IN_CREATE | IN_ATTRIB) < 0)
+        return -1;
+    for (;;) {
+        const int fd = open(node.c_str(), O_RDWR | O_CLOEXEC);
+        if (fd >= 0 || errno != ENOENT)
+            return fd;
+        pollfd wait{watch.Get(), POLLIN, 0};
+        if (poll(&wait, 1, kWaitForever) < 0 && errno != EINTR)
+            return -1;
+        std::array<char, kReadBufferSize> events{};
+        if (read(watch.Get(), events.data(), events.size()) < 0 && errno != EINTR)
+            return -1;
+    }
+}
+
+// What the gadget's node reports while the gadget is not bound to its controller.
+bool IsGadgetAway(int error) {
+    return error == ESHUTDOWN || error == ENODEV || error == EIO;
+}
+
+class TGadgetFirmware {
+public:
+    TGadgetFirmware(int node, std::filesystem::path stateDir, std::filesystem::path udcFile)
+        : m_node(node),
+          m_stateDir(std::move(stateDir)),
+          m_udcFile(std::move(udcFile)),
+          m_readImage(ReadImageOf(FactoryConfiguration())) {}
+
+    // Serves reports until the node fails for good.
+    int Run() {
+        WriteStatus();
+        std::array<char, kReadBufferSize> buffer{};
+        for (;;) {
+            const ssize_t got = read(m_node.Get(), buffer.data(), buffer.size());
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0 && IsGadgetAway(errno)) {
+                // Whatever comes next arrives once the gadget is bound again.
+                pollfd ready{m_node.Get(), POLLIN, 0};
+                if (poll(&ready, 1, kWaitForever) >= 0 || errno == EINTR)
+                    continue;
+            }
+            if (got < 0) {
+                std::cerr << "gadget_firmware: read: " << std::strerror(errno) << "\n";
+                return kFailure;
+            }
+            OnReport(std::string(buffer.data(), static_cast<size_t>(got)));
+        }
+    }
+
+private:
+    void OnReport(const std::string& report) {
+        if (report.size() != kReportSize ||
+            static_cast<uint8_t>(report[kCountOffset]) > kMaxPayload) {
+            ++m_rejected;
+            std::cerr << "gadget_firmware: rejected a report of " << report.size()
+                      << " bytes starting " << Hex(report.substr(0, 2)) << "\n";
+            WriteStatus();
+            return;
+        }
+        ++m_accepted;
+        m_requestBytes.append(report, kPayloadOffset, static_cast<uint8_t>(report[kCountOffset]));
+        if (m_requestBytes.size() > kMaxRequestBytes)
+            m_requestBytes.erase(0, m_requestBytes.size() - kMaxRequestBytes);
+
+        TVelkorFormat97 request;
+        bool complete = false;
+        try {
+            complete = FindFrame(m_requestBytes, request);
+        } catch (const Exception&) {
+            // Validates but cannot be decoded: thrown away, nothing answered.
+            m_requestBytes.clear();
+        }
+        if (!complete) {
+            WriteStatus();
+            return;
+        }
+        m_requestBytes.clear();
+        Answer(request);
+    }
+
+    void Answer(const TVelkorFormat97& request) {
+        const std::string mode = Mode();
+        if (mode == kModeUnplug) {
+            WriteStatus();
+            std::ofstream(m_udcFile) << "\n";
+            return;
+        }
+        if (mode == kModeSilent) {
+            WriteStatus();
+            return;
+        }
+        uint8_t ack = kRefusedAck;
+        std::string data;
+        if (request.Code == kLoadCode) {
+            ack = kAccepted;
+            data = m_readImage;
+        } else if (request.Code == kSaveCode && request.Data.size() == kWriteImageSize) {
+            ack = kAccepted;
+            m_readImage.replace(0, kWriteImageSize, request.Data);
+        }
+        ++m_answered;
+        // Before the reply goes out: whoever reads the reply finds it counted.
+        WriteStatus();
+        SendReply(BuildFrame(request.Address, request.Tag, ack, data));
+    }
+
+    void SendReply(const std::string& frame) {
+        for (size_t pos = 0; pos < frame.size(); pos += kMaxPayload) {
+            const std::string chunk = frame.substr(pos, kMaxPayload);
+            std::string report(1, static_cast<char>(chunk.size()));
+            report += chunk;
+            report.resize(kReportSize, kZero);
+            pollfd ready{m_node.Get(), POLLOUT, 0};
+            if (poll(&ready, 1, kReplySendTimeoutMs) <= 0 ||
+                write(m_node.Get(), report.data(), report.size()) !=
+                    static_cast<ssize_t>(report.size())) {
+                std::cerr << "gadget_firmware: reply dropped: " << std::strerror(errno) << "\n";
+                return;
+            }
+        }
+    }
+
+    std::string Mode() const {
+        std::string mode;
+        std::ifstream(m_stateDir / kFirmwareModeFile) >> mode;
+        return mode;
+    }
+
+    // Replaced whole, so a reader never sees half a status.
+    void WriteStatus() const {
+        const std::filesystem::path status = m_stateDir / kFirmwareStatusFile;
+        const std::filesystem::path partial = status.string() + ".partial";
+        {
+            std::ofstream file(partial, std::ios::trunc);
+            file << kStatusAccepted << ' ' << m_accepted << '\n'
+                 << kStatusRejected << ' ' << m_rejected << '\n'
+                 << kStatusAnswered << ' ' << m_answered << '\n'
+                 << kStatusImage << ' ' << Hex(m_readImage) << '\n';
+        }
+        std::filesystem::rename(partial, status);
+    }
+
+    TFd m_node;
+    std::filesystem::path m_stateDir;
+    std::filesystem::path m_udcFile;
+    std::string m_readImage;
+    std::string m_requestBytes;
+    unsigned m_accepted = 0;
+    unsigned m_rejected = 0;
+    unsigned m_answered = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    constexpr int kArguments = 4;
+    if (argc != kArguments) {
+        std::cerr << "usage: gadget_firmware <hidg node> <state dir> <gadget UDC file>\n";
+        return kUsage;
+    }
+    const int node = OpenWhenPresent(argv[1]);
+    if (node < 0) {
+        std::cerr << "gadget_firmware: cannot open " << argv[1] << ": " << std::strerror(errno)
+                  << "\n";
+        return kFailure;
+    }
+    TGadgetFirmware firmware(node, argv[2], argv[3]);
+    return firmware.Run();
+}

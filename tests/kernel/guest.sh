@@ -1,0 +1,73 @@
+#!/bin/bash
+# Stage 2 of the kernel rig, the guest's init on an overlay of the host's root:
+# starts udev with the project's rule, sets up a USB HID gadget that looks like
+# the module, starts its firmware, runs kernel_test, prints the result marker
+# run.sh waits for, and powers the guest off.
+# Usage (from init.sh): guest.sh <build dir> <source dir> <cache dir> [Windows build dir]
+set -euo pipefail
+
+build=$1
+source_dir=$2
+cache=$3
+windows_build=${4:-}
+busybox=$cache/busybox/bin/busybox
+gadget=/sys/kernel/config/usb_gadget/zorvan
+firmware_state=/run/zorvan-firmware
+export PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
+
+finish() {
+    local status=$?
+    if ((status == 0)); then
+        echo "ZORVAN-KERNEL-RESULT pass"
+    else
+        echo "ZORVAN-KERNEL-RESULT fail (status $status)"
+    fi
+    "$busybox" poweroff -f
+}
+trap finish EXIT
+
+# The host's /run says nothing about the guest (and must not show udev as running).
+mount -t tmpfs -o mode=0755 tmpfs /run
+
+# udev, kmod and the libraries the host lacks go into the overlay, never onto the host.
+for package in udev kmod libs; do
+    tar -C "$cache/$package" -c . | tar -C / -x --keep-directory-symlink
+done
+modprobe -d "$cache/kernel" -a configfs dummy_hcd libcomposite usb_f_hid usbhid hid_generic
+mount -t configfs configfs /sys/kernel/config
+
+install -D -m 0644 "$source_dir/packaging/70-zorvan-wifi.rules" /etc/udev/rules.d/70-zorvan-wifi.rules
+/lib/systemd/systemd-udevd --daemon
+udevadm control --ping
+
+# The module as kernel_test expects it: 1234:00AB, its strings, one HID
+# interface with 64-byte input and output reports and no report IDs.
+mkdir "$gadget"
+echo 0x1234 >"$gadget/idVendor"
+echo 0x00ab >"$gadget/idProduct"
+mkdir "$gadget/strings/0x409"
+echo "HELMARK s.r.o." >"$gadget/strings/0x409/manufacturer"
+echo "ZORVAN WiFi Module" >"$gadget/strings/0x409/product"
+echo "ZW-KERNEL-01" >"$gadget/strings/0x409/serialnumber"
+mkdir "$gadget/configs/c.1"
+mkdir "$gadget/functions/hid.usb0"
+echo 64 >"$gadget/functions/hid.usb0/report_length"
+# The virtual module's descriptor (sim/VirtualModule.cpp): vendor page 0xFF00,
+# one application collection, 64 x 8 bits in, 64 x 8 bits out.
+printf '\x06\x00\xff\x09\x01\xa1\x01\x15\x00\x26\xff\x00\x75\x08\x95\x40\x09\x01\x81\x02\x95\x40\x09\x01\x91\x02\xc0' \
+    >"$gadget/functions/hid.usb0/report_desc"
+ln -s "$gadget/functions/hid.usb0" "$gadget/configs/c.1/"
+udc=$(ls /sys/class/udc)
+
+mkdir -p "$firmware_state"
+"$build/tests/kernel/gadget_firmware" /dev/hidg0 "$firmware_state" "$gadget/UDC" &
+
+# With a Windows build the guest runs its stage instead of the Linux tests.
+if [[ -n $windows_build ]]; then
+    "$source_dir/tests/kernel/windows-stage.sh" "$windows_build" "$gadget/UDC" "$udc" "$firmware_state"
+    exit
+fi
+
+# kernel_test plugs the gadget in itself, so that it sees udev's events.
+ZORVAN_GADGET_UDC_FILE=$gadget/UDC ZORVAN_GADGET_UDC=$udc ZORVAN_FIRMWARE_STATE=$firmware_state \
+    GTEST_COLOR=no "$build/tests/kernel/kernel_test"
