@@ -20,5 +20,16 @@ tests/kernel/prepare.sh "$ZORVAN_KERNEL_RIG_CACHE"
 cmake -S . -B "$linux_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVAN_WARNINGS_AS_ERRORS=ON
 cmake --build "$linux_build" -j2 --target gadget_firmware
 
+# A fresh wine prefix with winebus's hidraw bus switched on: wine 8.0 starts
+# that bus only when "Enable SDL" is 0, and reads the value when it starts.
+# Made here because it does not fit in the guest's memory.
+export WINEPREFIX=$(realpath -m "$windows_build/kernel-wineprefix") WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+rm -rf "$WINEPREFIX"
+/usr/lib/wine/wine64 wineboot --init
+/usr/lib/wine/wine64 reg add 'HKLM\System\CurrentControlSet\Services\winebus' /v 'Enable SDL' \
+    /t REG_DWORD /d 0 /f
+/usr/lib/wine/wineserver64 --kill
+/usr/lib/wine/wineserver64 --wait
+
 ZORVAN_KERNEL_WINDOWS_BUILD=$windows_build ZORVAN_KERNEL_TIMEOUT=${ZORVAN_KERNEL_TIMEOUT:-900} \
     tests/kernel/run.sh "$linux_build" . "$ZORVAN_KERNEL_RIG_CACHE"

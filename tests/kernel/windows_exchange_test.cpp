@@ -41,7 +41,9 @@ protected:
     // enumeration does not list it.
     TJvHidDevice* CheckOutByPath() {
         int found = -1;
-        m_controller->OnEnumerate = [&found](TJvHidDevice& device, int index) {
+        m_listed.clear();
+        m_controller->OnEnumerate = [this, &found](TJvHidDevice& device, int index) {
+            m_listed += "\n  " + device.DevicePath();
             if (device.DevicePath() != g_devicePath)
                 return true;
             found = index;
@@ -58,12 +60,14 @@ protected:
 
     std::unique_ptr<TJvHidDeviceController> m_controller;
     int m_changes = 0;
+    // The paths the last search went through, for a failure message.
+    std::string m_listed;
 };
 
 TEST_F(WindowsExchangeTest, ListsTheGadgetAtItsPathWithItsCapabilities) {
     EXPECT_EQ(m_changes, 1);
     TJvHidDevice* device = CheckOutByPath();
-    ASSERT_NE(device, nullptr) << "no device at " << g_devicePath;
+    ASSERT_NE(device, nullptr) << "no device at " << g_devicePath << "; listed:" << m_listed;
     EXPECT_EQ(device->VendorID(), kVendorID);
     EXPECT_EQ(device->ProductID(), kProductID);
     EXPECT_EQ(device->InputReportByteLength(), kReportByteLength);
@@ -74,7 +78,7 @@ TEST_F(WindowsExchangeTest, ListsTheGadgetAtItsPathWithItsCapabilities) {
 
 TEST_F(WindowsExchangeTest, LoadsAndSavesThroughTheDeviceLink) {
     TJvHidDevice* device = CheckOutByPath();
-    ASSERT_NE(device, nullptr) << "no device at " << g_devicePath;
+    ASSERT_NE(device, nullptr) << "no device at " << g_devicePath << "; listed:" << m_listed;
     THidDevice link;
     link.SetDevice(device);
     const TFirmwareStatus before = ReadFirmwareStatus(g_firmwareState);
