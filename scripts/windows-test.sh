@@ -46,7 +46,8 @@ cmake --build "$build" -j2
 export WINEPREFIX=$build/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver64
-"$wine" wineboot --init
+mkdir -p "$WINEPREFIX"
 "$wineserver" --persistent
 trap '"$wineserver" --kill' EXIT
+"$wine" wineboot --init
 ctest --test-dir "$build" -j2 --output-on-failure

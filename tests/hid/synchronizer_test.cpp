@@ -1,16 +1,16 @@
 #include "hid/uSynchronizer.h"
 
 #include <atomic>
-#include <barrier>
 #include <cstdint>
 #include <functional>
-#include <latch>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "tests/support/ThreadGate.h"
 
 namespace {
 
@@ -22,13 +22,13 @@ using ELock = EMultiReadExclusiveWriteSynchronizerExtendedException;
 void ExpectWaitsUntilReleased(const std::function<void()>& enter,
                               const std::function<void()>& release) {
     std::atomic<bool> entered{false};
-    std::latch asking(1);
+    TLatch asking(1);
     std::thread other([&] {
-        asking.count_down();
+        asking.CountDown();
         enter();
         entered = true;
     });
-    asking.wait();
+    asking.Wait();
     EXPECT_FALSE(entered.load());
     release();
     other.join();
@@ -187,12 +187,12 @@ TEST_F(LockTest, RevisionCountsOnlyNewExclusiveGrants) {
 // can be served before both ask, and the one served second learns that
 // another thread wrote in between.
 TEST_F(LockTest, GrantFlagTellsAnUpgraderThatAnotherThreadWroteFirst) {
-    std::barrier bothReading(2);
+    TBarrier bothReading(2);
     std::atomic<int> undisturbed{0};
     std::atomic<int> disturbed{0};
     auto upgrade = [&] {
         m_lock.BeginRead();
-        bothReading.arrive_and_wait();
+        bothReading.ArriveAndWait();
         (m_lock.BeginWrite(false) ? undisturbed : disturbed)++;
         m_lock.EndWrite();
         m_lock.EndRead();
@@ -295,13 +295,13 @@ TEST_F(LockTest, ManyReadersAndWritersUnderLoad) {
     int64_t first = 0;
     int64_t second = 0;
     std::atomic<int> faults{0};
-    std::barrier start(kReaders + kWriters);
+    TBarrier start(kReaders + kWriters);
     const uint32_t revisionAtStart = m_lock.RevisionLevel();
 
     std::vector<std::thread> threads;
     for (int i = 0; i < kReaders; ++i) {
         threads.emplace_back([&, i] {
-            start.arrive_and_wait();
+            start.ArriveAndWait();
             for (int round = 0; round < kRounds; ++round) {
                 m_lock.BeginRead();
                 const bool nested = (round + i) % 3 == 0;
@@ -317,7 +317,7 @@ TEST_F(LockTest, ManyReadersAndWritersUnderLoad) {
     }
     for (int i = 0; i < kWriters; ++i) {
         threads.emplace_back([&, i] {
-            start.arrive_and_wait();
+            start.ArriveAndWait();
             for (int round = 0; round < kRounds; ++round) {
                 m_lock.BeginWrite();
                 if (m_lock.ReadLockCount() != 0 || m_lock.WriteLockCount() != 1)

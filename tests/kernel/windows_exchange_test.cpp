@@ -101,7 +101,8 @@ TEST_F(WindowsExchangeTest, LoadsAndSavesThroughTheDeviceLink) {
 
     const TFirmwareStatus after = ReadFirmwareStatus(g_firmwareState);
     EXPECT_EQ(after.Rejected, before.Rejected) << "the firmware refused wire reports";
-    EXPECT_EQ(after.Answered, before.Answered + 3) << "a load, a save and a load, answered once each";
+    EXPECT_EQ(after.Answered, before.Answered + 3)
+        << "a load, a save and a load, answered once each";
     link.SetDevice(nullptr);
 }
 
