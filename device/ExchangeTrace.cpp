@@ -10,6 +10,7 @@
 namespace {
 
 constexpr size_t kReportCountOffset = 1;
+constexpr unsigned kBitsPerByte = 8;
 constexpr size_t kReportHeaderSize = 2;
 constexpr char kMaskedByte[] = "**";
 // Offset of the pass phrase from the start of a frame carrying a configuration image.
@@ -33,6 +34,16 @@ std::vector<bool> PassphrasePositions(std::string_view stream) {
         const size_t end = std::min(stream.size(), begin + kConfigurationTextSize);
         std::fill(masked.begin() + static_cast<ptrdiff_t>(begin),
                   masked.begin() + static_cast<ptrdiff_t>(end), true);
+        // The checksum sums the pass phrase too: with every other byte in
+        // view it would tell the sum of the pass phrase's bytes.
+        if (stream.size() - start >= kFrameHeaderSize) {
+            const size_t length =
+                (size_t{static_cast<uint8_t>(stream[start + kFrameLengthOffset])} << kBitsPerByte) |
+                static_cast<uint8_t>(stream[start + kFrameLengthOffset + 1]);
+            const size_t checksum = start + length + kFrameHeaderSize - kFrameTrailerSize;
+            if (length + kFrameHeaderSize > kFramePassphraseOffset && checksum < stream.size())
+                masked[checksum] = true;
+        }
     }
     return masked;
 }

@@ -12,7 +12,8 @@
 // The positions of pass-phrase bytes in a stream of frame bytes: for every
 // "*a" that may start a frame, the 30 bytes where a configuration image
 // (a save request's write image, a load reply's read image) holds the pass
-// phrase, as far as the stream reaches. A damaged or partial frame is masked
+// phrase, as far as the stream reaches, and the checksum byte of such a
+// frame, which would tell the pass phrase's byte sum. A damaged or partial frame is masked
 // like a whole one, and so is noise that happens to read "*a".
 std::vector<bool> PassphrasePositions(std::string_view stream);
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/JsonValue.h"
+#include "cli/JsonDocument.h"
 
 // Runs the installed-to-be program as a process over the demo's virtual
 // devices, the way docs/cli.md shows it.
@@ -73,22 +73,23 @@ protected:
     std::filesystem::path m_folder;
 };
 
-TJsonValue Parsed(const std::string& text) {
-    TJsonValue document;
+TJson Parsed(const std::string& text) {
+    TJson document;
     std::string error;
     EXPECT_TRUE(ParseJson(text, document, error)) << error << "\n" << text;
     return document;
 }
 
-std::vector<std::string> MemberNames(const TJsonValue& object) {
+std::vector<std::string> MemberNames(const TJson& object) {
     std::vector<std::string> names;
-    for (const auto& member : object.Members())
-        names.push_back(member.first);
+    for (const auto& member : object.items())
+        names.push_back(member.key());
     return names;
 }
 
-const std::vector<std::string> kDeviceMembers = {"index",        "vendor", "product", "vidPid",
-                                                 "serialNumber", "path",   "module",  "access"};
+const std::vector<std::string> kDeviceMembers = {"index",        "vendor",   "product", "vidPid",
+                                                 "serialNumber", "path",     "module",  "access",
+                                                 "vendorId",     "productId"};
 const std::vector<std::string> kConfigurationMembers = {
     "ssid", "passwordSet", "security", "securityName", "dhcp", "ip", "mask", "mac"};
 
@@ -106,16 +107,16 @@ TEST_F(CliProcessTest, ListShowsModulesAndWithAllEveryDevice) {
 
     const TRun json = Run({"list", "--all", "--json", "--virtual"});
     EXPECT_EQ(json.Code, kSuccess);
-    const TJsonValue document = Parsed(json.Out);
+    const TJson document = Parsed(json.Out);
     EXPECT_EQ(MemberNames(document), std::vector<std::string>{"devices"});
-    const auto& devices = document.Find("devices")->Items();
+    const auto& devices = document.at("devices");
     ASSERT_EQ(devices.size(), 5u);
-    for (const TJsonValue& device : devices)
+    for (const TJson& device : devices)
         EXPECT_EQ(MemberNames(device), kDeviceMembers);
-    EXPECT_EQ(devices[0].Find("product")->AsString(), "USB Keyboard");
-    EXPECT_FALSE(devices[0].Find("module")->AsBool());
-    EXPECT_EQ(devices[1].Find("vidPid")->AsString(), "1234/00AB");
-    EXPECT_EQ(devices[1].Find("access")->AsString(), "ok");
+    EXPECT_EQ(devices[0].at("product"), "USB Keyboard");
+    EXPECT_FALSE(devices[0].at("module").get<bool>());
+    EXPECT_EQ(devices[1].at("vidPid"), "1234/00AB");
+    EXPECT_EQ(devices[1].at("access"), "ok");
 }
 
 TEST_F(CliProcessTest, ShowPrintsThePassPhraseOnlyWhenAsked) {
@@ -134,22 +135,22 @@ TEST_F(CliProcessTest, ShowPrintsThePassPhraseOnlyWhenAsked) {
     const TRun json = Run({"show", "ZW-000102", "1", "--json", "--virtual"});
     EXPECT_EQ(json.Code, kSuccess);
     EXPECT_EQ(json.Out.find(kDemoPassword), std::string::npos);
-    const TJsonValue document = Parsed(json.Out);
-    const auto& modules = document.Find("modules")->Items();
+    const TJson document = Parsed(json.Out);
+    const auto& modules = document.at("modules");
     ASSERT_EQ(modules.size(), 2u);
     EXPECT_EQ(MemberNames(modules[0]),
               (std::vector<std::string>{"device", "result", "message", "configuration"}));
-    EXPECT_EQ(modules[0].Find("result")->AsString(), "loaded");
-    const TJsonValue& workshop = *modules[0].Find("configuration");
+    EXPECT_EQ(modules[0].at("result"), "loaded");
+    const TJson& workshop = modules[0].at("configuration");
     EXPECT_EQ(MemberNames(workshop), kConfigurationMembers);
-    EXPECT_EQ(workshop.Find("ssid")->AsString(), "Workshop-2G");
-    EXPECT_FALSE(workshop.Find("passwordSet")->AsBool());
-    EXPECT_EQ(workshop.Find("security")->AsNumber(), 0);
-    EXPECT_EQ(workshop.Find("securityName")->AsString(), "Open");
+    EXPECT_EQ(workshop.at("ssid"), "Workshop-2G");
+    EXPECT_FALSE(workshop.at("passwordSet").get<bool>());
+    EXPECT_EQ(workshop.at("security"), 0);
+    EXPECT_EQ(workshop.at("securityName"), "Open");
 
     const TRun revealed = Run({"show", "1", "--json", "--show-password", "--virtual"});
-    const TJsonValue lab = *Parsed(revealed.Out).Find("modules")->Items()[0].Find("configuration");
-    EXPECT_EQ(lab.Find("password")->AsString(), kDemoPassword);
+    const TJson lab = Parsed(revealed.Out).at("modules").at(0).at("configuration");
+    EXPECT_EQ(lab.at("password"), kDemoPassword);
     EXPECT_NE(Run({"show", "1", "--show-password", "--virtual"}).Out.find(kDemoPassword),
               std::string::npos);
 }
@@ -171,18 +172,18 @@ TEST_F(CliProcessTest, SetWritesVerifiesAndNeverPrintsThePassPhrase) {
     EXPECT_EQ(json.Code, kModuleFailed);
     EXPECT_EQ(json.Out.find("File Secret 8"), std::string::npos);
     EXPECT_EQ(json.Err.find("File Secret 8"), std::string::npos);
-    const TJsonValue document = Parsed(json.Out);
-    const auto& modules = document.Find("modules")->Items();
+    const TJson document = Parsed(json.Out);
+    const auto& modules = document.at("modules");
     ASSERT_EQ(modules.size(), 3u);
-    for (const TJsonValue& module : modules) {
+    for (const TJson& module : modules) {
         EXPECT_EQ(MemberNames(module),
                   (std::vector<std::string>{"device", "result", "message", "differingFields"}));
-        EXPECT_EQ(MemberNames(*module.Find("device")), kDeviceMembers);
+        EXPECT_EQ(MemberNames(module.at("device")), kDeviceMembers);
     }
-    EXPECT_EQ(modules[0].Find("result")->AsString(), "verified");
-    EXPECT_EQ(modules[1].Find("result")->AsString(), "verified");
-    EXPECT_EQ(modules[2].Find("result")->AsString(), "failed");
-    EXPECT_EQ(modules[2].Find("message")->AsString(), "Loading configuration failed!");
+    EXPECT_EQ(modules[0].at("result"), "verified");
+    EXPECT_EQ(modules[1].at("result"), "verified");
+    EXPECT_EQ(modules[2].at("result"), "failed");
+    EXPECT_EQ(modules[2].at("message"), "Loading configuration failed!");
     EXPECT_EQ(json.Err,
               "zorvan-wifi: module 4 (serial ZW-000103, virtual/hidraw4): Loading configuration "
               "failed!\n");
@@ -200,7 +201,8 @@ TEST_F(CliProcessTest, ExportWritesJsonThatImportApplies) {
               "  \"dhcp\": false,\n"
               "  \"ip\": \"10.0.0.20\",\n"
               "  \"mask\": \"255.0.0.0\",\n"
-              "  \"mac\": \"02-48-4D-00-00-02\"\n"
+              "  \"mac\": \"02-48-4D-00-00-02\",\n"
+              "  \"formatVersion\": 1\n"
               "}\n");
     std::ofstream(Path("workshop.json"), std::ios::binary) << exported.Out;
 

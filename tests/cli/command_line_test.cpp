@@ -37,11 +37,11 @@ TEST(CommandLineTest, ReadsVerbsDevicesAndOptions) {
     }
     {
         TCliCommand c = command(TVerb::Set, {"all"});
-        c.Ssid = "Lab";
-        c.Security = "WPA2 (AES)";
-        c.Dhcp = "off";
-        c.Ip = "10.0.0.1";
-        c.Mask = "255.0.0.0";
+        c.Settings.Ssid = "Lab";
+        c.Settings.Security = "WPA2 (AES)";
+        c.Settings.Dhcp = "off";
+        c.Settings.Ip = "10.0.0.1";
+        c.Settings.Mask = "255.0.0.0";
         c.PasswordStdin = true;
         c.NoVerify = true;
         rows.push_back({"set with both value forms",
@@ -51,12 +51,12 @@ TEST(CommandLineTest, ReadsVerbsDevicesAndOptions) {
     }
     {
         TCliCommand c = command(TVerb::Set, {"1"});
-        c.Ssid = "-dash";
+        c.Settings.Ssid = "-dash";
         rows.push_back({"a value may begin with a dash", {"set", "1", "--ssid", "-dash"}, c});
     }
     {
         TCliCommand c = command(TVerb::Set, {"1"});
-        c.Ssid = "";
+        c.Settings.Ssid = "";
         rows.push_back({"an empty value", {"set", "1", "--ssid="}, c});
     }
     {
@@ -99,11 +99,11 @@ TEST(CommandLineTest, ReadsVerbsDevicesAndOptions) {
         EXPECT_EQ(actual.NoVerify, expected.NoVerify);
         EXPECT_EQ(actual.PasswordStdin, expected.PasswordStdin);
         EXPECT_EQ(actual.PasswordFile, expected.PasswordFile);
-        EXPECT_EQ(actual.Ssid, expected.Ssid);
-        EXPECT_EQ(actual.Security, expected.Security);
-        EXPECT_EQ(actual.Dhcp, expected.Dhcp);
-        EXPECT_EQ(actual.Ip, expected.Ip);
-        EXPECT_EQ(actual.Mask, expected.Mask);
+        EXPECT_EQ(actual.Settings.Ssid, expected.Settings.Ssid);
+        EXPECT_EQ(actual.Settings.Security, expected.Settings.Security);
+        EXPECT_EQ(actual.Settings.Dhcp, expected.Settings.Dhcp);
+        EXPECT_EQ(actual.Settings.Ip, expected.Settings.Ip);
+        EXPECT_EQ(actual.Settings.Mask, expected.Settings.Mask);
         EXPECT_EQ(actual.OutputFile, expected.OutputFile);
         EXPECT_EQ(actual.InputFile, expected.InputFile);
     }
@@ -125,7 +125,6 @@ TEST(CommandLineTest, RejectsMisuseAsUsageError) {
          "unknown option '--password'"},
         {"option of another verb", {"show", "1", "--ssid", "x"}, "show does not take --ssid"},
         {"--all is for list", {"show", "1", "--all"}, "show does not take --all"},
-        {"export always writes JSON", {"export", "1", "--json"}, "export does not take --json"},
         {"option given twice",
          {"set", "1", "--ssid", "a", "--ssid", "b"},
          "option --ssid given twice"},
@@ -134,12 +133,12 @@ TEST(CommandLineTest, RejectsMisuseAsUsageError) {
         {"list with a device", {"list", "1"}, "list takes no DEVICE"},
         {"show without a device", {"show"}, "show needs at least one DEVICE"},
         {"export of two devices", {"export", "1", "2"}, "export takes exactly one DEVICE"},
-        {"set without a field", {"set", "1", "--no-verify"}, "set needs at least one of"},
         {"two pass phrase sources",
          {"set", "1", "--password-stdin", "--password-file", "f"},
          "either --password-stdin or --password-file"},
         {"import without input", {"import", "1"}, "import needs --input FILE"},
-        {"help with arguments", {"help", "list"}, "help takes no arguments"},
+        {"help with options", {"help", "--json"}, "help takes at most one VERB"},
+        {"help on no verb", {"help", "frobnicate"}, "no help for 'frobnicate'"},
     };
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.name);

@@ -7,7 +7,7 @@
 
 #include "cli/CliError.h"
 #include "cli/ConfigurationFile.h"
-#include "cli/JsonValue.h"
+#include "cli/JsonDocument.h"
 #include "cli/SecurityMode.h"
 #include "cli/TextEncoding.h"
 
@@ -207,7 +207,7 @@ TEST(SettingsValidationTest, ApplyChangesOnlyGivenFieldsAndComparisonNamesTheOth
 }
 
 TSettingsText FromJson(const std::string& text) {
-    TJsonValue document;
+    TJson document;
     std::string error;
     EXPECT_TRUE(ParseJson(text, document, error)) << error;
     return SettingsFromJson(document);
@@ -243,6 +243,8 @@ TEST(ConfigurationFileTest, RejectsMembersOfWrongKindOrName) {
         {R"({"security": 2.5})", "\"security\" must be a code"},
         {R"({"security": 1e9})", "\"security\" must be a code"},
         {R"({"ip": null})", "\"ip\" must be a string"},
+        {R"({"formatVersion": 2})", "\"formatVersion\" 1 expected"},
+        {"{\"s\\u001b[31m\": 1}", "unknown member \"s\\x1B[31m\""},
     };
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.json);
