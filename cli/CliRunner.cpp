@@ -176,8 +176,14 @@ int RunExport(const TCliCommand& command, const TDeviceEntry& module, const TMod
     const std::vector<TModuleOutcome> outcomes = LoadModules({&module}, work);
     ReportOutcomes(environment.Err, outcomes);
     const TModuleOutcome& outcome = outcomes.front();
-    if (!outcome.Configuration)
+    if (!outcome.Configuration) {
+        // Its output is the configuration alone, so a failure is an error document.
+        if (command.Json)
+            environment.Out << FormatJsonLine(
+                ErrorJson(static_cast<int>(TExitCode::ModuleFailed),
+                          ModuleLabel(*outcome.Device) + ": " + outcome.Message));
         return static_cast<int>(TExitCode::ModuleFailed);
+    }
     const std::string document = FormatJson(ExportJson(*outcome.Configuration));
     if (!command.OutputFile || *command.OutputFile == "-") {
         environment.Out << document;
