@@ -68,10 +68,11 @@ bool StdinIsTerminal() {
 }
 
 bool PromptWithoutEcho(const std::string& prompt, std::string& line) {
-    std::cerr << prompt << std::flush;
     bool read = false;
     {
+        // Echo goes off before the prompt shows, so nothing typed after it is seen.
         const TEchoOff echoOff;
+        std::cerr << prompt << std::flush;
         read = static_cast<bool>(std::getline(std::cin, line));
     }
     // The Enter key was not echoed either.

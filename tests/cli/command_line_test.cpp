@@ -81,6 +81,22 @@ TEST(CommandLineTest, ReadsVerbsDevicesAndOptions) {
         rows.push_back({"import", {"import", "1", "2", "--input", "in.json", "--json"}, c});
     }
     rows.push_back({"help verb", {"help"}, command(TVerb::Help)});
+    {
+        TCliCommand c = command(TVerb::Set, {"1"});
+        c.Settings.Ssid = "--virtual";
+        rows.push_back(
+            {"an option name as a value, written with =", {"set", "1", "--ssid=--virtual"}, c});
+    }
+    {
+        TCliCommand c = command(TVerb::Provision);
+        c.Settings.Dhcp = "off";
+        c.TableFile = "t.jsonl";
+        c.Debug = c.Force = true;
+        rows.push_back({"provision",
+                        {"provision", "--dhcp", "off", "--table", "t.jsonl", "--count", "20",
+                         "--debug", "--force"},
+                        c});
+    }
     rows.push_back(
         {"--help wins over anything", {"set", "--bogus", "--help"}, command(TVerb::Help)});
     rows.push_back({"-h", {"-h"}, command(TVerb::Help)});
@@ -106,7 +122,14 @@ TEST(CommandLineTest, ReadsVerbsDevicesAndOptions) {
         EXPECT_EQ(actual.Settings.Mask, expected.Settings.Mask);
         EXPECT_EQ(actual.OutputFile, expected.OutputFile);
         EXPECT_EQ(actual.InputFile, expected.InputFile);
+        EXPECT_EQ(actual.TableFile, expected.TableFile);
+        EXPECT_EQ(actual.Debug, expected.Debug);
+        EXPECT_EQ(actual.Force, expected.Force);
     }
+    EXPECT_EQ(ParseCommandLine({"provision", "--ssid", "x", "--count", "20"}).Count, 20);
+    EXPECT_EQ(ParseCommandLine({"help", "set"}).HelpVerb, TVerb::Set);
+    EXPECT_EQ(ParseCommandLine({"import", "--help"}).HelpVerb, TVerb::Import);
+    EXPECT_EQ(ParseCommandLine({"--help"}).HelpVerb, std::nullopt);
 }
 
 TEST(CommandLineTest, RejectsMisuseAsUsageError) {
@@ -139,6 +162,19 @@ TEST(CommandLineTest, RejectsMisuseAsUsageError) {
         {"import without input", {"import", "1"}, "import needs --input FILE"},
         {"help with options", {"help", "--json"}, "help takes at most one VERB"},
         {"help on no verb", {"help", "frobnicate"}, "no help for 'frobnicate'"},
+        {"option name taken for a value",
+         {"set", "1", "--ssid", "--virtual"},
+         "write --ssid=--virtual"},
+        {"help option taken for a value", {"set", "1", "--ip", "--json"}, "write --ip=--json"},
+        {"count that is no number",
+         {"provision", "--ssid", "x", "--count", "ten"},
+         "--count needs"},
+        {"count of zero", {"provision", "--ssid", "x", "--count=0"}, "--count needs"},
+        {"provision with a device", {"provision", "1", "--ssid", "x"}, "provision takes no DEVICE"},
+        {"table for set", {"set", "1", "--table", "t"}, "set does not take --table"},
+        {"stdin twice",
+         {"import", "1", "--input", "-", "--password-stdin"},
+         "both read standard input"},
     };
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.name);
@@ -174,12 +210,17 @@ TEST(CommandLineTest, HelpDocumentsEveryVerbOptionAndExitCode) {
                              "--no-verify",
                              "--output",
                              "--input",
+                             "provision",
+                             "--table",
+                             "--count",
+                             "--debug",
+                             "--force",
                              "wpa2aes",
                              "70-zorvan-wifi.rules"}) {
         SCOPED_TRACE(word);
         EXPECT_NE(help.find(word), std::string::npos);
     }
-    for (const char* code : {"  0  ", "  1  ", "  2  ", "  3  ", "  4  "}) {
+    for (const char* code : {"  0  ", "  1  ", "  2  ", "  3  ", "  4  ", "  5  "}) {
         SCOPED_TRACE(code);
         EXPECT_NE(help.find(code), std::string::npos);
     }
