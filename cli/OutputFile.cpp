@@ -74,7 +74,11 @@ void ReplaceFile(const std::string& path, const std::string& content, bool& repl
     replaced = stat(path.c_str(), &existing) == 0;
     if (replaced && !S_ISREG(existing.st_mode))
         fail("not a regular file");
-    TTemporaryFile temporary((folder / ("." + target.filename().string() + ".XXXXXX")).string());
+    // Built with append: g++ 12 at -O3 reports a false -Wrestrict for "." + string.
+    std::string hiddenName(1, '.');
+    hiddenName += target.filename().string();
+    hiddenName += ".XXXXXX";
+    TTemporaryFile temporary((folder / hiddenName).string());
     if (!temporary.IsOpen())
         fail(std::strerror(errno));
     // mkstemp makes the file private; give it what a plain create would.

@@ -32,7 +32,9 @@ TLineRead ReadFirstLine(std::istream& in, std::string& line) {
     return TLineRead::Line;
 }
 
-std::string TakeLine(std::istream& in, const std::string& source) {
+// source names where the line comes from ("/tmp/p", "standard input"); where
+// says where a missing one was looked for ("in /tmp/p", "on standard input").
+std::string TakeLine(std::istream& in, const std::string& source, const std::string& where) {
     std::string line;
     switch (ReadFirstLine(in, line)) {
         case TLineRead::Line:
@@ -44,7 +46,7 @@ std::string TakeLine(std::istream& in, const std::string& source) {
         case TLineRead::NoLine:
             break;
     }
-    throw ECliError(TExitCode::Usage, "no pass phrase " + source);
+    throw ECliError(TExitCode::Usage, "no pass phrase " + where);
 }
 
 }  // namespace
@@ -57,7 +59,7 @@ std::optional<std::string> ReadPassphrase(const TCliCommand& command, std::istre
         if (!file)
             throw ECliError(TExitCode::Usage, "cannot read " + name + ": " + std::strerror(errno));
         try {
-            return TakeLine(file, "in " + name);
+            return TakeLine(file, name, "in " + name);
         } catch (const std::ios_base::failure&) {
             throw ECliError(TExitCode::Usage, "cannot read " + name);
         }
@@ -73,5 +75,5 @@ std::optional<std::string> ReadPassphrase(const TCliCommand& command, std::istre
             throw ECliError(TExitCode::Usage, "the two pass phrases typed differ");
         return line;
     }
-    return TakeLine(in, "on standard input");
+    return TakeLine(in, "standard input", "on standard input");
 }
