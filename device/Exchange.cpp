@@ -75,16 +75,21 @@ constexpr std::chrono::microseconds kPollInterval{250};
 // Keeps the trace on the link for one exchange.
 class TObservedLink {
 public:
-    TObservedLink(THidDevice& device, TExchangeTrace* trace) : m_device(device) {
-        if (trace != nullptr)
+    TObservedLink(THidDevice& device, TExchangeTrace* trace)
+        : m_device(device), m_observed(trace != nullptr) {
+        if (m_observed)
             m_device.SetReportObserver(trace);
     }
-    ~TObservedLink() { m_device.SetReportObserver(nullptr); }
+    ~TObservedLink() {
+        if (m_observed)
+            m_device.SetReportObserver(nullptr);
+    }
     TObservedLink(const TObservedLink&) = delete;
     TObservedLink& operator=(const TObservedLink&) = delete;
 
 private:
     THidDevice& m_device;
+    bool m_observed;
 };
 
 // Takes queued reports as one ReadAvailable would; closed once a report the
