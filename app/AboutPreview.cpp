@@ -97,9 +97,8 @@ std::unique_ptr<QWidget> ShapesWindow() {
             QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
             QCoreApplication::sendEvent(shape, &enter);
         }
-        if (i == 2 || i == 3) {
+        if (i == 2 || i == 3)
             shape->SetDown(true);
-        }
         if (i == 4) {
             // The right button sets Pressed without toggling; it stays held for the picture.
             QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5),

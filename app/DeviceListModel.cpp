@@ -7,9 +7,8 @@
 TDeviceListModel::TDeviceListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 TDeviceListModel::~TDeviceListModel() {
-    for (int row = 0; row < static_cast<int>(m_rows.size()); ++row) {
+    for (int row = 0; row < static_cast<int>(m_rows.size()); ++row)
         vstDeviceFreeNode(row);
-    }
 }
 
 int TDeviceListModel::AddRow(std::unique_ptr<THidDevice> device) {
@@ -22,26 +21,23 @@ int TDeviceListModel::AddRow(std::unique_ptr<THidDevice> device) {
 
 void TDeviceListModel::Clear() {
     beginResetModel();
-    for (int row = 0; row < static_cast<int>(m_rows.size()); ++row) {
+    for (int row = 0; row < static_cast<int>(m_rows.size()); ++row)
         vstDeviceFreeNode(row);
-    }
     m_rows.clear();
     endResetModel();
 }
 
 THidDevice* TDeviceListModel::Device(int row) const {
-    if (row < 0 || row >= static_cast<int>(m_rows.size())) {
+    if (row < 0 || row >= static_cast<int>(m_rows.size()))
         return nullptr;
-    }
     return m_rows[static_cast<size_t>(row)].get();
 }
 
 void TDeviceListModel::vstDeviceGetText(int row, int Column, QString& CellText) const {
     THidDevice* const link = Device(row);
     TJvHidDevice* const device = link != nullptr ? link->GetDevice() : nullptr;
-    if (device == nullptr) {
+    if (device == nullptr)
         return;
-    }
     switch (Column) {
         case kVendorColumn:
             CellText = QString::fromStdWString(device->VendorName());
@@ -70,18 +66,16 @@ int TDeviceListModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant TDeviceListModel::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole || !index.isValid()) {
+    if (role != Qt::DisplayRole || !index.isValid())
         return QVariant();
-    }
     QString CellText;
     vstDeviceGetText(index.row(), index.column(), CellText);
     return CellText;
 }
 
 QVariant TDeviceListModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (role != Qt::DisplayRole || orientation != Qt::Horizontal) {
+    if (role != Qt::DisplayRole || orientation != Qt::Horizontal)
         return QVariant();
-    }
     switch (section) {
         case kVendorColumn:
             return QStringLiteral("Vendor Name");

@@ -6,9 +6,8 @@ TDeviceListView::TDeviceListView(QWidget* parent) : QTreeView(parent) {}
 
 void TDeviceListView::paintEvent(QPaintEvent* event) {
     QTreeView::paintEvent(event);
-    if (!hasFocus() || currentIndex().isValid()) {
+    if (!hasFocus() || currentIndex().isValid())
         return;
-    }
     // An outline in the colour the edit boxes show their focus in, whether the
     // focus came by keyboard or by mouse: there is no row to show it on.
     QPainter painter(viewport());

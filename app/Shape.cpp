@@ -25,9 +25,8 @@ bool IsSquareKind(TShape::TShapeType shape) {
 }  // namespace
 
 QColor ColorToQColor(TColor color, const QPalette& palette) {
-    if ((color & kSystemColorFlag) == 0) {
+    if ((color & kSystemColorFlag) == 0)
         return QColor(Channel(color, 0), Channel(color, kGreenShift), Channel(color, kBlueShift));
-    }
     switch (color) {
         case clBtnFace:
             return palette.color(QPalette::Button);
@@ -92,9 +91,8 @@ void TShape::Invalidate() {
 }
 
 void TShape::Changed() {
-    if (!ChangesHeld()) {
+    if (!ChangesHeld())
         Invalidate();
-    }
 }
 
 void TShape::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pos) {
@@ -106,9 +104,8 @@ void TShape::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint
 }
 
 void TShape::DrawFigure(QPainter& painter, const TShapeBox& box, int corner) const {
-    if (box.W < 1 || box.H < 1) {
+    if (box.W < 1 || box.H < 1)
         return;
-    }
     // A stroke of width p covers columns c - p div 2 ... c - p div 2 + p - 1 around the
     // outline column c: odd strokes are centred on the pixel's middle, even ones on its
     // left edge. Width 0 draws a one-pixel line.
@@ -131,9 +128,8 @@ void TShape::DrawFigure(QPainter& painter, const TShapeBox& box, int corner) con
             break;
     }
     painter.setRenderHint(QPainter::Antialiasing);
-    if (m_brushStyle == bsSolid) {
+    if (m_brushStyle == bsSolid)
         painter.fillPath(figure, ColorToQColor(m_brushColor, palette()));
-    }
     // Filled as an outline of its own: Qt's thin-line drawing leaves corners half covered.
     QPainterPathStroker stroker;
     stroker.setWidth(stroke);
@@ -149,16 +145,14 @@ void TShape::paintEvent(QPaintEvent*) {
 }
 
 void TShape::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::EnabledChange) {
+    if (event->type() == QEvent::EnabledChange)
         setAttribute(Qt::WA_TransparentForMouseEvents, !isEnabled());
-    }
     QWidget::changeEvent(event);
 }
 
 void TShape::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) {
+    if (event->button() == Qt::LeftButton)
         m_clickArmed = true;
-    }
     MouseDown(event->button(), event->modifiers(), event->position().toPoint());
 }
 
@@ -173,9 +167,8 @@ void TShape::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         const bool click = m_clickArmed && rect().contains(pos);
         m_clickArmed = false;
-        if (click) {
+        if (click)
             emit clicked();
-        }
     }
     MouseUp(event->button(), event->modifiers(), pos);
 }

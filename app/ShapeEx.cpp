@@ -14,18 +14,16 @@ namespace {
 int RoundHalfToEven(double value) {
     const double lower = std::floor(value);
     const double fraction = value - lower;
-    if (fraction > 0.5 || (fraction == 0.5 && std::fmod(lower, 2.0) != 0.0)) {
+    if (fraction > 0.5 || (fraction == 0.5 && std::fmod(lower, 2.0) != 0.0))
         return static_cast<int>(lower) + 1;
-    }
     return static_cast<int>(lower);
 }
 
 }  // namespace
 
 void TShapeExColorStyle::Assign(const TShapeExColorStyle* Source) {
-    if (Source == nullptr) {
+    if (Source == nullptr)
         throw Exception("Cannot assign a nil to a TShapeExColorStyle");
-    }
     m_brushColor = Source->m_brushColor;
     m_borderColor = Source->m_borderColor;
     m_fontColor = Source->m_fontColor;
@@ -35,20 +33,17 @@ TShapeExColorSchema::TShapeExColorSchema(QObject* Owner) : QObject(Owner) {}
 
 const TShapeExColorStyle& TShapeExColorSchema::StyleFor(bool Enabled, bool Down, bool Pressed,
                                                         bool MouseOver) const {
-    if (!Enabled) {
+    if (!Enabled)
         return m_disabledColorStyle;
-    }
     const bool held = Pressed && m_pressedEnabled;
     const bool hovered = MouseOver && m_mouseOverEnabled;
     if (Down) {
-        if (held) {
+        if (held)
             return m_pressedDownColorStyle;
-        }
         return hovered ? m_mouseOverDownColorStyle : m_downColorStyle;
     }
-    if (held) {
+    if (held)
         return m_pressedUpColorStyle;
-    }
     return hovered ? m_mouseOverUpColorStyle : m_defaultColorStyle;
 }
 
@@ -65,9 +60,8 @@ void TShapeEx::SetColorSchema(TShapeExColorSchema* Value) {
 }
 
 void TShapeEx::SetCaption(const QString& Value) {
-    if (Value == m_caption) {
+    if (Value == m_caption)
         return;
-    }
     m_caption = Value;
     Invalidate();
 }
@@ -78,15 +72,13 @@ void TShapeEx::SetFontColor(TColor Value) {
 }
 
 void TShapeEx::SetDown(bool Value) {
-    if (Value == m_down) {
+    if (Value == m_down)
         return;
-    }
     if (Value && m_group != 0 && parentWidget() != nullptr) {
         for (QObject* child : parentWidget()->children()) {
             auto* member = qobject_cast<TShapeEx*>(child);
-            if (member != nullptr && member->m_group == m_group) {
+            if (member != nullptr && member->m_group == m_group)
                 member->SetDown(false);
-            }
         }
     }
     m_down = Value;
@@ -124,40 +116,33 @@ void TShapeEx::leaveEvent(QEvent* event) {
 }
 
 void TShapeEx::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) {
+    if (event->button() == Qt::LeftButton)
         ToggleOnClick(event->position().toPoint());
-    }
     TShape::mouseReleaseEvent(event);
 }
 
 void TShapeEx::ToggleOnClick(QPoint pos) {
-    if (!rect().contains(pos)) {
+    if (!rect().contains(pos))
         return;
-    }
-    if (m_down && m_allowUp) {
+    if (m_down && m_allowUp)
         SetDown(false);
-    } else if (!m_down && m_allowDown) {
+    else if (!m_down && m_allowDown)
         SetDown(true);
-    }
 }
 
 void TShapeEx::ApplyStyle(const TShapeExColorStyle& style) {
     const TChangeHold hold(*this);
-    if (BrushColor() != style.BrushColor()) {
+    if (BrushColor() != style.BrushColor())
         SetBrushColor(style.BrushColor());
-    }
-    if (m_fontColor != style.FontColor()) {
+    if (m_fontColor != style.FontColor())
         SetFontColor(style.FontColor());
-    }
-    if (PenColor() != style.BorderColor()) {
+    if (PenColor() != style.BorderColor())
         SetPenColor(style.BorderColor());
-    }
 }
 
 void TShapeEx::TakeOwnFont() {
-    if (!m_parentFont) {
+    if (!m_parentFont)
         return;
-    }
     m_parentFont = false;
     // Every attribute marked as set, so none of them is taken from the parent any more.
     QFont own = font();
@@ -169,31 +154,27 @@ void TShapeEx::TakeOwnFont() {
 
 void TShapeEx::changeEvent(QEvent* event) {
     // Taking over the font it already shows changes nothing on screen: no repaint.
-    if (event->type() == QEvent::FontChange && m_takingOwnFont) {
+    if (event->type() == QEvent::FontChange && m_takingOwnFont)
         return;
-    }
     TShape::changeEvent(event);
 }
 
 void TShapeEx::paintEvent(QPaintEvent*) {
-    if (m_colorSchema != nullptr) {
+    if (m_colorSchema != nullptr)
         ApplyStyle(m_colorSchema->StyleFor(isEnabled(), m_down, m_pressed, m_mouseOver));
-    }
     QPainter painter(this);
     const TShapeBox box = FigureBox(width(), height(), PenWidth(), Shape());
     DrawFigure(painter, box, m_roundCorner);
-    if (m_caption.isEmpty()) {
+    if (m_caption.isEmpty())
         return;
-    }
     TakeOwnFont();
     painter.setFont(font());
     const QFontMetrics metrics = painter.fontMetrics();
     const int tw = metrics.horizontalAdvance(m_caption);
     const int th = metrics.height();
     const QPoint origin = CaptionOrigin(box, tw, th);
-    if (BrushStyle() == bsSolid) {
+    if (BrushStyle() == bsSolid)
         painter.fillRect(QRect(origin, QSize(tw, th)), ColorToQColor(BrushColor(), palette()));
-    }
     painter.setPen(ColorToQColor(m_fontColor, palette()));
     painter.drawText(origin.x(), origin.y() + metrics.ascent(), m_caption);
 }

@@ -31,9 +31,8 @@ static QIcon ProgramIcon() {
     QIcon icon;
     QDirIterator renderings(QStringLiteral(":/icons/hicolor"), {QStringLiteral("*.png")},
                             QDir::Files, QDirIterator::Subdirectories);
-    while (renderings.hasNext()) {
+    while (renderings.hasNext())
         icon.addFile(renderings.next());
-    }
     return icon;
 }
 
@@ -45,9 +44,8 @@ TZorvanApplication::TZorvanApplication(int& argc, char** argv) : QApplication(ar
 
 std::optional<int> TZorvanApplication::AnswerInfoOptions(int& argc, char** argv) {
     QStringList arguments;
-    for (int i = 0; i < argc; ++i) {
+    for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    }
     QCommandLineParser parser;
     parser.setApplicationDescription(kDescription);
     // Qt's own options are single-dash words (-platform, -reverse): read as
@@ -59,9 +57,8 @@ std::optional<int> TZorvanApplication::AnswerInfoOptions(int& argc, char** argv)
     const QCommandLineOption version = parser.addVersionOption();
     // Whatever it does not know is left to the application object.
     static_cast<void>(parser.parse(arguments));
-    if (!parser.isSet(help) && !parser.isSet(version)) {
+    if (!parser.isSet(help) && !parser.isSet(version))
         return std::nullopt;
-    }
     // One without a window system: it names the program in the usage line.
     const QCoreApplication application(argc, argv);
     const QString answer =

@@ -3,9 +3,8 @@
 #include "ufMain.h"
 
 int main(int argc, char** argv) {
-    if (const std::optional<int> status = TZorvanApplication::AnswerInfoOptions(argc, argv)) {
+    if (const std::optional<int> status = TZorvanApplication::AnswerInfoOptions(argc, argv))
         return *status;
-    }
     TZorvanApplication application(argc, argv);
     TfrmMain frmMain(CreateHidDeviceController());
     frmMain.show();

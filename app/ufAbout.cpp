@@ -50,9 +50,8 @@ TfAbout::TfAbout(QWidget* Owner)
     setFixedSize(size());
     setMouseTracking(true);
 
-    for (QLabel* picture : {m_ui->iLogo, m_ui->iLinkHover, m_ui->iLink}) {
+    for (QLabel* picture : {m_ui->iLogo, m_ui->iLinkHover, m_ui->iLink})
         picture->setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
     m_ui->Label9->setText(QString::fromUtf8(AboutMaker::kCompanyName));
     m_ui->Label10->setText(QString::fromUtf8(AboutMaker::kMail));
     m_ui->Label11->setText(QString::fromUtf8(AboutMaker::kTelephone));
@@ -74,23 +73,19 @@ void TfAbout::ApplyFonts() {
     setFont(PixelFont(kFormFontFamily, kFormFontPixels, false));
     m_ui->lProjectName->setFont(PixelFont(kLabelFontFamily, kProjectNameFontPixels, true));
     for (QLabel* label : {m_ui->Label2, m_ui->Label4, m_ui->Label5, m_ui->lVersion, m_ui->Label9,
-                          m_ui->Label10, m_ui->Label6, m_ui->Label11}) {
+                          m_ui->Label10, m_ui->Label6, m_ui->Label11})
         label->setFont(PixelFont(kLabelFontFamily, kLabelFontPixels, false));
-    }
 }
 
 void TfAbout::FitLabels() {
-    for (QLabel* label : findChildren<QLabel*>()) {
-        if (label->pixmap().isNull()) {
+    for (QLabel* label : findChildren<QLabel*>())
+        if (label->pixmap().isNull())
             label->adjustSize();
-        }
-    }
 }
 
 void TfAbout::FormCreate() {
-    if (const auto version = ProgramFileVersion()) {
+    if (const auto version = ProgramFileVersion())
         m_ui->lVersion->setText(QString::fromStdString(FormatFileVersion(*version)));
-    }
 }
 
 void TfAbout::FormMouseMove(Qt::KeyboardModifiers, QPoint) {
@@ -125,9 +120,8 @@ void TfAbout::showEvent(QShowEvent* event) {
     // Fitted here, not at creation: the owner may change a label's text or font until then,
     // and between showings.
     FitLabels();
-    if (!event->spontaneous() && screen() != nullptr) {
+    if (!event->spontaneous() && screen() != nullptr)
         move(screen()->availableGeometry().center() - rect().center());
-    }
     QDialog::showEvent(event);
 }
 

@@ -87,9 +87,8 @@ QIcon RevealIcon(const QColor& colour, bool revealed) {
     painter.drawPath(outline);
     painter.setBrush(colour);
     painter.drawEllipse(QPointF(kMiddle, kMiddle), kPupilRadius, kPupilRadius);
-    if (revealed) {
+    if (revealed)
         painter.drawLine(QPointF(kEdge, kFar), QPointF(kFar, kEdge));
-    }
     return QIcon(pixmap);
 }
 
@@ -194,8 +193,8 @@ void TfrmMain::SetUpPassBox() {
 }
 
 void TfrmMain::WatchDeviceChanges() {
-    const int fd = HidCtl->ChangeFd();
-    if (fd >= 0) {
+    const TChangeWaitable fd = HidCtl->ChangeWaitable();
+    if (fd != kNoChangeWaitable) {
         m_changeNotifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
         connect(m_changeNotifier.get(), &QSocketNotifier::activated, this,
                 &TfrmMain::Guarded<&TfrmMain::CheckDeviceChange>);
@@ -245,9 +244,8 @@ void TfrmMain::vstDeviceFocusChanged() {
     const bool focused = m_ui->vstDevice->currentIndex().isValid();
     m_ui->btnLoad->setEnabled(focused);
     m_ui->btnSave->setEnabled(focused);
-    if (focused) {
+    if (focused)
         btnLoadClick();
-    }
 }
 
 void TfrmMain::vstDeviceCurrentChanged() {
@@ -262,25 +260,22 @@ void TfrmMain::vstDeviceCurrentChanged() {
 }
 
 void TfrmMain::RunQueuedFocusStep() {
-    if (std::exchange(m_focusStepQueued, false)) {
+    if (std::exchange(m_focusStepQueued, false))
         vstDeviceFocusChanged();
-    }
 }
 
 void TfrmMain::btnScanClick() {
     Rescan();
-    if (VisibleRowCount() == 0) {
+    if (VisibleRowCount() == 0)
         ShowMessage(QString::fromLatin1(kNoDeviceMessage));
-    }
 }
 
 void TfrmMain::btnLoadClick() {
     TZorvanWifiConfiguration record;
-    if (LoadConfiguration(SelectedDevice(), record)) {
+    if (LoadConfiguration(SelectedDevice(), record))
         ConfigurationToControls(record);
-    } else {
+    else
         ShowMessage(QString::fromLatin1(kLoadFailedMessage));
-    }
 }
 
 void TfrmMain::btnSaveClick() {
@@ -312,9 +307,8 @@ void TfrmMain::edtPassChange() {
     const bool unset = m_ui->edtPass->text().isEmpty();
     m_ui->edtPass->setToolTip(unset ? kPassUnsetHint : QString());
     QPalette palette = m_passPalette;
-    if (unset) {
+    if (unset)
         palette.setColor(QPalette::Base, kPassUnsetColour);
-    }
     m_ui->edtPass->setPalette(palette);
 }
 
@@ -328,12 +322,10 @@ void TfrmMain::edtPassRevealToggled(bool revealed) {
 }
 
 void TfrmMain::pnlButtonsMouseDown(const TShiftState& Shift) {
-    if (!IsRevealGesture(Shift)) {
+    if (!IsRevealGesture(Shift))
         return;
-    }
-    for (int row = 0; row < m_devices->rowCount(); ++row) {
+    for (int row = 0; row < m_devices->rowCount(); ++row)
         m_ui->vstDevice->setRowHidden(row, QModelIndex(), false);
-    }
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
@@ -342,9 +334,8 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_ui->pnlButtons && press) {
         const auto& mouse = static_cast<const QMouseEvent&>(*event);
         // A press that a button let through to the panel is not on its free area.
-        if (m_ui->pnlButtons->childAt(mouse.position().toPoint()) == nullptr) {
+        if (m_ui->pnlButtons->childAt(mouse.position().toPoint()) == nullptr)
             pnlButtonsMouseDown(ShiftStateOf(mouse));
-        }
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -387,9 +378,8 @@ void TfrmMain::ConfigurationToControls(const TZorvanWifiConfiguration& configura
     m_ui->edtMAC->setText(FromBytes(MacToText(configuration.Mac, kMacSeparator)));
     // Show each box from its first character, not scrolled to its end.
     for (QLineEdit* const box :
-         {m_ui->edtSSID, m_ui->edtPass, m_ui->edtIP, m_ui->edtMask, m_ui->edtMAC}) {
+         {m_ui->edtSSID, m_ui->edtPass, m_ui->edtIP, m_ui->edtMask, m_ui->edtMAC})
         box->setCursorPosition(0);
-    }
     edtPassChange();
 }
 
@@ -414,10 +404,8 @@ void TfrmMain::ClearDeviceList() {
 
 int TfrmMain::VisibleRowCount() const {
     int visible = 0;
-    for (int row = 0; row < m_devices->rowCount(); ++row) {
-        if (!m_ui->vstDevice->isRowHidden(row, QModelIndex())) {
+    for (int row = 0; row < m_devices->rowCount(); ++row)
+        if (!m_ui->vstDevice->isRowHidden(row, QModelIndex()))
             ++visible;
-        }
-    }
     return visible;
 }

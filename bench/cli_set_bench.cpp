@@ -53,10 +53,9 @@ public:
         TSettingsChange change;
         change.Ssid = "Round-" + std::to_string(round);
         const std::vector<TModuleChange> changes(m_entries.size(), TModuleChange{change, {}});
-        for (const TModuleOutcome& outcome : WriteModules(m_entries, changes, work)) {
+        for (const TModuleOutcome& outcome : WriteModules(m_entries, changes, work))
             if (outcome.Result != TModuleResult::Verified)
                 return false;
-        }
         return true;
     }
 

@@ -71,9 +71,8 @@ std::string Adversarial(size_t size) {
     for (size_t p = 0; p + kBlockSize <= blocksEnd; p += kBlockSize) {
         const size_t room = blocksEnd - p;
         size_t length = kTooLong;
-        if (room >= kShortestRoom) {
+        if (room >= kShortestRoom)
             length = std::min(room - kFrameHeaderSize - kGapAtEnd, kLongestLength);
-        }
         const auto high = static_cast<uint8_t>(length >> 8);
         const auto low = static_cast<uint8_t>(length);
         bytes[p] = static_cast<char>(kFramePrefix);

@@ -154,10 +154,9 @@ bool IsCountOption(const TOptionSpec& option) {
 }
 
 const TOptionSpec* FindOption(std::string_view name) {
-    for (const TOptionSpec& option : kOptions) {
+    for (const TOptionSpec& option : kOptions)
         if (option.Name == name)
             return &option;
-    }
     return nullptr;
 }
 
@@ -174,10 +173,9 @@ const TVerbName* FindVerb(std::string_view word) {
 }
 
 std::string_view VerbWord(TVerb verb) {
-    for (const TVerbName& entry : kVerbNames) {
+    for (const TVerbName& entry : kVerbNames)
         if (entry.Verb == verb)
             return entry.Name;
-    }
     return {};
 }
 
@@ -359,10 +357,9 @@ std::string UsageText(std::optional<TVerb> verb) {
             "Reads and writes the Wi-Fi settings of Zorvan Wi-Fi modules (HID devices whose\n"
             "vendor string contains HELMARK and whose product string contains ZORVAN and WIFI).\n\n"
             "Commands:\n";
-    for (const TVerbName& entry : kVerbNames) {
+    for (const TVerbName& entry : kVerbNames)
         if (!verb || entry.Verb == *verb)
             text += "  " + std::string(entry.Synopsis);
-    }
     const TVerbSet shown = verb ? Verbs({*verb}) : ~TVerbSet{0};
     if (!verb || *verb != TVerb::List)
         text +=

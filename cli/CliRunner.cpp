@@ -110,10 +110,9 @@ void ReportOutcomes(std::ostream& err, const std::vector<TModuleOutcome>& outcom
 int RunList(const TCliCommand& command, const std::vector<TDeviceEntry>& devices,
             const TCliEnvironment& environment) {
     std::vector<const TDeviceEntry*> shown;
-    for (const TDeviceEntry& entry : devices) {
+    for (const TDeviceEntry& entry : devices)
         if (command.AllDevices || entry.IsModule)
             shown.push_back(&entry);
-    }
     if (command.Json)
         environment.Out << FormatJson(DeviceListJson(shown));
     else
@@ -162,10 +161,9 @@ int RunWrite(const TCliCommand& command, const TSettingsChange& change,
     if (command.Json) {
         environment.Out << FormatJson(OutcomesJson(outcomes, true, false));
     } else {
-        for (const TModuleOutcome& outcome : outcomes) {
+        for (const TModuleOutcome& outcome : outcomes)
             if (Succeeded(outcome.Result))
                 environment.Out << ModuleLabel(*outcome.Device) << ": " << outcome.Message << '\n';
-        }
     }
     ReportOutcomes(environment.Err, outcomes);
     return static_cast<int>(Worst(outcomes));

@@ -55,10 +55,9 @@ void WriteDeviceTable(std::ostream& out, const std::vector<const TDeviceEntry*>&
         rows.push_back(std::move(row));
     }
     std::vector<size_t> widths(header.size(), 0);
-    for (const auto& row : rows) {
+    for (const auto& row : rows)
         for (size_t i = 0; i < row.size(); ++i)
             widths[i] = std::max(widths[i], DisplayWidth(row[i]));
-    }
     for (const auto& row : rows)
         WriteRow(out, row, widths);
 }

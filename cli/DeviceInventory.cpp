@@ -32,10 +32,9 @@ std::vector<TDeviceEntry> TakeNewDevices(TJvHidDeviceController& controller,
         entry.ProductID = HidDev.ProductID();
         const bool open = HidDev.SetNumInputBuffers(kInputBuffers) &&
                           HidDev.SetNumOverlappedBuffers(kInputBuffers);
-        if (!open) {
+        if (!open)
             entry.Access = isPermissionDenied(entry.Path) ? TDeviceAccess::PermissionDenied
                                                           : TDeviceAccess::OpenFailed;
-        }
         // A fresh controller hands out each device once; the outcome only
         // decides whether this run may keep using the device.
         TJvHidDevice* checkedOut = nullptr;

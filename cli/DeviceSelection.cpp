@@ -45,10 +45,9 @@ std::string JoinDescriptions(const std::vector<const TDeviceEntry*>& entries) {
 
 std::vector<const TDeviceEntry*> Modules(const std::vector<TDeviceEntry>& devices) {
     std::vector<const TDeviceEntry*> modules;
-    for (const TDeviceEntry& entry : devices) {
+    for (const TDeviceEntry& entry : devices)
         if (entry.IsModule)
             modules.push_back(&entry);
-    }
     return modules;
 }
 
@@ -97,10 +96,9 @@ std::vector<const TDeviceEntry*> SelectModules(const std::vector<TDeviceEntry>& 
             continue;
         }
         std::vector<const TDeviceEntry*> matches;
-        for (const TDeviceEntry& entry : devices) {
+        for (const TDeviceEntry& entry : devices)
             if (Matches(entry, selector))
                 matches.push_back(&entry);
-        }
         std::vector<const TDeviceEntry*> modules;
         std::copy_if(matches.begin(), matches.end(), std::back_inserter(modules),
                      [](const TDeviceEntry* entry) { return entry->IsModule; });
@@ -135,9 +133,8 @@ std::string ModuleLabel(const TDeviceEntry& entry) {
 
 std::vector<std::string> DeniedPaths(const std::vector<TDeviceEntry>& devices) {
     std::vector<std::string> paths;
-    for (const TDeviceEntry& entry : devices) {
+    for (const TDeviceEntry& entry : devices)
         if (entry.Access == TDeviceAccess::PermissionDenied)
             paths.push_back(entry.Path);
-    }
     return paths;
 }

@@ -25,7 +25,7 @@ enum class TWaitResult { Changed, Stop };
 TWaitResult WaitForChange(const TJvHidDeviceController& controller, int stopFd) {
     pollfd fds[2]{};
     nfds_t count = 0;
-    const int changeFd = controller.ChangeFd();
+    const TChangeWaitable changeFd = controller.ChangeWaitable();
     if (changeFd != kNoFd)
         fds[count++] = {changeFd, POLLIN, 0};
     const nfds_t stopIndex = count;

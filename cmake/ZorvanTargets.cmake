@@ -1,18 +1,10 @@
 # SPDX-License-Identifier: MIT
 # Shared settings for every target of the project.
 
-if(ZORVAN_SANITIZE)
-  add_compile_options(-fsanitize=${ZORVAN_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
-  add_link_options(-fsanitize=${ZORVAN_SANITIZE})
-endif()
-
-# Coverage instrumentation for everything the fuzz targets call, not only the
-# harnesses: without it libFuzzer cannot see inside the libraries.
-if(ZORVAN_BUILD_FUZZ)
-  add_compile_options(-fsanitize=fuzzer-no-link)
-endif()
-
-function(zorvan_set_warnings target)
+# Warnings, and the sanitizers and fuzzing instrumentation the build asks
+# for, set on each of the project's targets: nothing else the build compiles
+# (GoogleTest in the mingw build) gets them. Every target calls this.
+function(zorvan_target_options target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
   # g++ 12 at -O2 flags moves of std::variant as maybe-uninitialized (GCC bug 105562);
   # keep it for clang and the other compilers.
@@ -22,6 +14,16 @@ function(zorvan_set_warnings target)
   if(ZORVAN_WARNINGS_AS_ERRORS)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
+  if(ZORVAN_SANITIZE)
+    target_compile_options(${target} PRIVATE -fsanitize=${ZORVAN_SANITIZE} -fno-omit-frame-pointer
+                                             -fno-sanitize-recover=all)
+    target_link_options(${target} PRIVATE -fsanitize=${ZORVAN_SANITIZE})
+  endif()
+  # Coverage instrumentation for everything the fuzz targets call, not only the
+  # harnesses: without it libFuzzer cannot see inside the libraries.
+  if(ZORVAN_BUILD_FUZZ)
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
+  endif()
 endfunction()
 
 # zorvan_add_test(<name> SOURCES <files...> LIBS <targets...>)
@@ -30,7 +32,7 @@ function(zorvan_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-  zorvan_set_warnings(${name})
+  zorvan_target_options(${name})
   include(GoogleTest)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS "${ARG_LABELS}")
 endfunction()
@@ -42,7 +44,7 @@ function(zorvan_add_fuzzer name)
   cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
-  zorvan_set_warnings(${name})
+  zorvan_target_options(${name})
   if(ZORVAN_BUILD_FUZZ)
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)

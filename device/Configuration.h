@@ -45,6 +45,8 @@ struct TZorvanWifiConfiguration {
     TIpOctets Ip{};
     TIpOctets Mask{};
     TMacOctets Mac{};
+
+    bool operator==(const TZorvanWifiConfiguration&) const = default;
 };
 
 // Empties the two strings; every other field keeps its value.

@@ -14,15 +14,13 @@ constexpr char kUnmappable = '?';
 std::string AsciiUpperCase(std::wstring_view text) {
     std::string result;
     result.reserve(text.size());
-    for (const wchar_t c : text) {
-        if (c >= L'a' && c <= L'z') {
+    for (const wchar_t c : text)
+        if (c >= L'a' && c <= L'z')
             result.push_back(static_cast<char>(c - L'a' + L'A'));
-        } else if (static_cast<uint32_t>(c) <= kLastSingleByte) {
+        else if (static_cast<uint32_t>(c) <= kLastSingleByte)
             result.push_back(static_cast<char>(c));
-        } else {
+        else
             result.push_back(kUnmappable);
-        }
-    }
     return result;
 }
 

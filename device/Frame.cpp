@@ -37,9 +37,8 @@ int CheckFrame(std::string_view candidate, TBodyChecksum bodyChecksum) {
         return kFrameBadFormatId;
     if (candidate.size() != DeclaredLength(candidate) + kFrameHeaderSize)
         return kFrameBadLength;
-    if (ByteAt(candidate, candidate.size() - kFrameTrailerSize) != bodyChecksum()) {
+    if (ByteAt(candidate, candidate.size() - kFrameTrailerSize) != bodyChecksum())
         return kFrameBadChecksum;
-    }
     if (ByteAt(candidate, candidate.size() - 1) != kFrameTerminator)
         return kFrameBadTerminator;
     return kFrameValid;
@@ -97,9 +96,8 @@ uint8_t FrameChecksum(std::string_view bytes) {
 }
 
 std::string BuildFrame(uint8_t address, uint8_t tag, uint8_t code, const std::string& data) {
-    if (data.size() > kMaxDataSize) {
+    if (data.size() > kMaxDataSize)
         throw std::length_error("frame data longer than a 16-bit Length can describe");
-    }
     const size_t length = data.size() + kFrameLengthOverhead;
     std::string frame;
     frame.reserve(length + kFrameHeaderSize);
@@ -126,9 +124,8 @@ TVelkorFormat97 ParseFrame(std::string_view frame) {
     if (frame.size() < kFrameMinParseSize)
         throw Exception(kIncorrectPacketMessage);
     const size_t length = DeclaredLength(frame);
-    if (length < kFrameLengthOverhead || length + kFrameHeaderSize > frame.size()) {
+    if (length < kFrameLengthOverhead || length + kFrameHeaderSize > frame.size())
         throw Exception(kIncorrectPacketMessage);
-    }
     TVelkorFormat97 record;
     record.Prefix = ByteAt(frame, kFramePrefixOffset);
     record.FormatId = ByteAt(frame, kFrameFormatIdOffset);

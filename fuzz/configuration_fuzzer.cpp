@@ -14,11 +14,6 @@ void Require(bool property) {
         __builtin_trap();
 }
 
-bool SameFields(const TZorvanWifiConfiguration& a, const TZorvanWifiConfiguration& b) {
-    return a.Ssid == b.Ssid && a.Password == b.Password && a.Security == b.Security &&
-           a.Dhcp == b.Dhcp && a.Ip == b.Ip && a.Mask == b.Mask && a.Mac == b.Mac;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -45,6 +40,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     TZorvanWifiConfiguration again;
     Require(DecodeConfiguration(encoded + image.substr(kWriteImageSize), again));
-    Require(SameFields(again, record));
+    Require(again == record);
     return 0;
 }

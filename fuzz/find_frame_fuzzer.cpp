@@ -11,7 +11,7 @@
 
 #include "device/Frame.h"
 #include "device/FrameSettlement.h"
-#include "tests/device/FindFrameReference.h"
+#include "tests/support/FindFrameReference.h"
 
 namespace {
 

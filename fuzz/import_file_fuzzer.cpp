@@ -21,10 +21,9 @@ void Require(bool property) {
 }
 
 bool TerminalSafe(const std::string& message) {
-    for (const char c : message) {
+    for (const char c : message)
         if (static_cast<unsigned char>(c) < 0x20)
             return false;
-    }
     return true;
 }
 

@@ -1,18 +1,28 @@
 #pragma once
 
+// What an event loop waits on for device notices: on Windows an event object
+// that turns signalled, elsewhere a file descriptor that turns readable.
+#ifdef _WIN32
+using TChangeWaitable = void*;  // a HANDLE
+inline constexpr TChangeWaitable kNoChangeWaitable = nullptr;
+#else
+using TChangeWaitable = int;
+inline constexpr TChangeWaitable kNoChangeWaitable = -1;
+#endif
+
 // A source of "HID devices may have arrived or left" notices that the
-// program's event loop can wait on: udev for real devices, the virtual bus for
-// virtual ones. It only wakes the loop; what changed is found out by
-// enumerating again.
+// program's event loop can wait on: udev for real devices on Linux, the
+// virtual bus for virtual ones. It only wakes the loop; what changed is found
+// out by enumerating again.
 class TDeviceChangeWatcher {
 public:
     virtual ~TDeviceChangeWatcher() = default;
 
-    // A file descriptor that becomes readable when a notice is pending. Stays
-    // valid, and the same, for the watcher's lifetime.
-    virtual int Fd() const = 0;
+    // Becomes ready when a notice is pending. Stays valid, and the same, for
+    // the watcher's lifetime; owned by the watcher.
+    virtual TChangeWaitable Waitable() const = 0;
 
-    // Takes every pending notice, so Fd() is no longer readable until the next
-    // one. Never blocks.
+    // Takes every pending notice, so Waitable() is no longer ready until the
+    // next one. Never blocks.
     virtual void Drain() = 0;
 };

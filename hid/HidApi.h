@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "hid/ReportDescriptor.h"
+
 // hidapi's opaque device handle, declared exactly as <hidapi.h> declares it, so
 // the table below speaks hidapi's own handle type without pulling in hidapi.
 // Only the adapter that fills the table with the real library includes
@@ -25,9 +27,10 @@ struct THidDeviceInfo {
 };
 
 // The HID calls the platform layer makes, as a table of plain functions: the
-// real hidapi by default, in-process virtual devices in tests and the demo.
-// Enumerate and GetReportDescriptor are ours; every other function keeps
-// hidapi's own C signature and contract.
+// system's HID backend by default (hidapi, or our own on Windows), in-process
+// virtual devices in tests and the demo. Enumerate, SetNumInputBuffers and
+// GetReportLengths are ours; every other function keeps hidapi's own C
+// signature and contract.
 struct THidApi {
     // Every HID interface present now, in the system's order. Empty both when
     // none is present and when enumeration failed: hidapi does not tell these
@@ -39,9 +42,15 @@ struct THidApi {
     hid_device* (*OpenPath)(const char* path);
     // hid_close: releases the handle; it is invalid afterwards.
     void (*Close)(hid_device* device);
+    // Asks the driver to queue up to count input reports for this handle
+    // (HidD_SetNumInputBuffers): 0 on success, -1 when the driver refuses the
+    // count or the handle is dead. Drivers with a fixed queue (hidraw) accept
+    // any count and keep theirs.
+    int (*SetNumInputBuffers)(hid_device* device, int count);
     // hid_write: the number of bytes written, -1 on failure. data[0] is the
-    // report ID; hidraw leaves it off the wire only when it is 0, so a device
-    // without report IDs must be given 0 there.
+    // report ID; hidraw leaves it off the wire only when it is 0, Windows
+    // always for a device without report IDs, so such a device must be given
+    // 0 there. Windows takes only whole output reports.
     int (*Write)(hid_device* device, const unsigned char* data, size_t length);
     // hid_read_timeout: the number of bytes read, 0 when no report arrived
     // within milliseconds (0: none is queued right now), -1 on failure. The
@@ -52,8 +61,9 @@ struct THidApi {
     int (*GetManufacturerString)(hid_device* device, wchar_t* string, size_t maxlen);
     int (*GetProductString)(hid_device* device, wchar_t* string, size_t maxlen);
     int (*GetSerialNumberString)(hid_device* device, wchar_t* string, size_t maxlen);
-    // The report descriptor of the device at path (hidapi 0.14's
-    // hid_get_report_descriptor, by path since 0.13 has no such call): the
-    // number of bytes stored in buffer, -1 when it cannot be read.
-    int (*GetReportDescriptor)(const char* path, unsigned char* buffer, size_t size);
+    // The report lengths of the device at path as HidP_GetCaps counts them, and
+    // whether it numbers its reports; kUnknownReportByteLength for both and no
+    // report IDs when they cannot be found out. By path, so a device is
+    // measured before anything opens it.
+    TReportLengths (*GetReportLengths)(const char* path);
 };

@@ -4,6 +4,8 @@
 
 #include "hid/JvHidDeviceController.h"
 
-// The controller over the system's real HID devices: hidapi for I/O, a udev
-// monitor for device notices, or polling when no monitor can be made.
+// The controller over the system's real HID devices (RealHidApi()), with
+// device notices from a udev monitor on Linux (HidDeviceControllerFactory.cpp),
+// polled for elsewhere and when no monitor can be made
+// (HidDeviceControllerFactoryPolling.cpp).
 std::unique_ptr<TJvHidDeviceController> CreateHidDeviceController();

@@ -2,33 +2,21 @@
 
 #include <algorithm>
 #include <utility>
-#include <vector>
 
 namespace {
 
-// The kernel refuses longer report descriptors (HID_MAX_DESCRIPTOR_SIZE).
-constexpr size_t kMaxReportDescriptorSize = 4096;
 // A USB string descriptor holds at most 126 UTF-16 units.
 constexpr size_t kMaxStringLength = 256;
 // The counts HID drivers accept for their input-report queue.
 constexpr int kMinInputBuffers = 2;
 constexpr int kMaxInputBuffers = 512;
 constexpr int kDoNotWait = 0;
-
-TReportLengths ReadReportLengths(const THidApi& api, const std::string& path) {
-    std::vector<unsigned char> descriptor(kMaxReportDescriptorSize);
-    const int size = api.GetReportDescriptor(path.c_str(), descriptor.data(), descriptor.size());
-    if (size <= 0)
-        return ReportLengthsOf({});
-    return ReportLengthsOf(
-        std::string_view(reinterpret_cast<const char*>(descriptor.data()),
-                         std::min(static_cast<size_t>(size), descriptor.size())));
-}
+constexpr int kSuccess = 0;
 
 }  // namespace
 
 TJvHidDevice::TJvHidDevice(const THidApi& api, THidDeviceInfo info)
-    : m_api(api), m_info(std::move(info)), m_lengths(ReadReportLengths(m_api, m_info.Path)) {}
+    : m_api(api), m_info(std::move(info)), m_lengths(m_api.GetReportLengths(m_info.Path.c_str())) {}
 
 TJvHidDevice::~TJvHidDevice() = default;
 
@@ -45,12 +33,13 @@ std::wstring TJvHidDevice::SerialNumber() {
 }
 
 bool TJvHidDevice::SetNumInputBuffers(int count) {
-    return count >= kMinInputBuffers && count <= kMaxInputBuffers && EnsureOpen();
+    return count >= kMinInputBuffers && count <= kMaxInputBuffers && EnsureOpen() &&
+           m_api.SetNumInputBuffers(m_handle.Get(), count) == kSuccess;
 }
 
 bool TJvHidDevice::SetNumOverlappedBuffers(int count) {
-    // hidapi reads and writes through one handle, so the overlapped read
-    // handle is the same as the synchronous one.
+    // One handle of the table reads for the link: its queue is the one the
+    // overlapped reads take from.
     return SetNumInputBuffers(count);
 }
 

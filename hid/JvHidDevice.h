@@ -25,9 +25,8 @@ public:
     using TJvHidDataErrorEvent = std::function<void(TJvHidDevice& HidDev, uint32_t Error)>;
     using TJvHidUnplugEvent = std::function<void(TJvHidDevice& HidDev)>;
 
-    // A plugged-in device found by enumeration. Reads its report descriptor
-    // through api (unreadable: both lengths kUnknownReportByteLength); opens
-    // nothing yet.
+    // A plugged-in device found by enumeration. Asks api for its report
+    // lengths (unknown: both kUnknownReportByteLength); opens nothing yet.
     TJvHidDevice(const THidApi& api, THidDeviceInfo info);
     ~TJvHidDevice();
 
@@ -50,13 +49,14 @@ public:
     std::wstring SerialNumber();
 
     // S and R: the longest input (output) report in bytes, report-ID byte
-    // included, as computed from the report descriptor.
+    // included, as HidP_GetCaps counts them.
     uint16_t InputReportByteLength() const { return m_lengths.InputReportByteLength; }
     uint16_t OutputReportByteLength() const { return m_lengths.OutputReportByteLength; }
 
     // Both open the device, from which moment the driver queues its input
-    // reports (hidraw keeps a fixed queue per open handle, so count only has
-    // to be one a HID driver accepts: 2 to 512). True when the device is open.
+    // reports, and ask the driver to queue up to count of them (hidraw keeps a
+    // fixed queue per open handle). True when the device is open and the
+    // count is one a HID driver accepts: 2 to 512.
     bool SetNumInputBuffers(int count);
     bool SetNumOverlappedBuffers(int count);
 

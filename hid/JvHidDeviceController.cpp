@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr int kNoChangeFd = -1;
 // Re-enumeration is cheap next to a human plugging a device in.
 constexpr int kPollIntervalMs = 1000;
 
@@ -61,8 +60,8 @@ bool TJvHidDeviceController::CheckOutByIndex(TJvHidDevice*& HidDev, int Idx) {
     return true;
 }
 
-int TJvHidDeviceController::ChangeFd() const {
-    return m_watcher ? m_watcher->Fd() : kNoChangeFd;
+TChangeWaitable TJvHidDeviceController::ChangeWaitable() const {
+    return m_watcher ? m_watcher->Waitable() : kNoChangeWaitable;
 }
 
 int TJvHidDeviceController::PollIntervalMs() const {

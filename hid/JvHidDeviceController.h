@@ -14,7 +14,7 @@
 // by index, and tells the program when the set of devices has changed.
 //
 // Everything runs on the caller's thread; the controller starts no thread and
-// no timer. The program's event loop waits on ChangeFd() (or calls
+// no timer. The program's event loop waits on ChangeWaitable() (or calls
 // DeviceChange() every PollIntervalMs() when there is none), and calls
 // DeviceChange() once soon after start: the list starts empty, so that first
 // call raises OnDeviceChange when any device is present.
@@ -44,10 +44,10 @@ public:
     // or a device already checked out.
     bool CheckOutByIndex(TJvHidDevice*& HidDev, int Idx);
 
-    // A descriptor to wait on for reading before calling DeviceChange(); -1
-    // when there is none and DeviceChange() is to be called every
-    // PollIntervalMs() instead.
-    int ChangeFd() const;
+    // What to wait on before calling DeviceChange() (a descriptor to read, on
+    // Windows an event); kNoChangeWaitable when there is none and
+    // DeviceChange() is to be called every PollIntervalMs() instead.
+    TChangeWaitable ChangeWaitable() const;
     int PollIntervalMs() const;
 
     // The one device-change path: takes the pending notices, enumerates again

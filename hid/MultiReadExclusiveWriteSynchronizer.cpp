@@ -13,11 +13,10 @@ void TMultiReadExclusiveWriteSynchronizer::BeginRead() {
                         [this] { return m_owner == std::thread::id() && m_waitingWriters == 0; });
     }
     const auto holder = FindSharedHold(self);
-    if (holder == m_sharedHolds.end()) {
+    if (holder == m_sharedHolds.end())
         m_sharedHolds.emplace_back(self, 1);
-    } else {
+    else
         ++holder->second;
-    }
     ++m_sharedTotal;
 }
 
@@ -25,9 +24,8 @@ void TMultiReadExclusiveWriteSynchronizer::EndRead() {
     const std::thread::id self = std::this_thread::get_id();
     std::unique_lock lock(m_mutex);
     const auto holder = FindSharedHold(self);
-    if (holder == m_sharedHolds.end()) {
+    if (holder == m_sharedHolds.end())
         throw std::logic_error("EndRead by a thread that holds no shared access");
-    }
     if (--holder->second == 0) {
         *holder = m_sharedHolds.back();
         m_sharedHolds.pop_back();
@@ -49,9 +47,8 @@ bool TMultiReadExclusiveWriteSynchronizer::BeginWrite() {
     ++m_waitingWriters;
     m_suspendedShared += ownShared;
     m_released.wait(lock, [this, ownShared] {
-        if (m_owner != std::thread::id()) {
+        if (m_owner != std::thread::id())
             return false;
-        }
         // An upgrading thread may pass the suspended holds of other upgraders;
         // a thread that holds nothing waits for every shared hold to end.
         return ownShared > 0 ? m_sharedTotal == m_suspendedShared : m_sharedTotal == 0;
@@ -67,12 +64,10 @@ bool TMultiReadExclusiveWriteSynchronizer::BeginWrite() {
 
 void TMultiReadExclusiveWriteSynchronizer::EndWrite() {
     std::unique_lock lock(m_mutex);
-    if (m_owner != std::this_thread::get_id()) {
+    if (m_owner != std::this_thread::get_id())
         throw std::logic_error("EndWrite by a thread that holds no exclusive access");
-    }
-    if (--m_exclusiveDepth > 0) {
+    if (--m_exclusiveDepth > 0)
         return;
-    }
     m_owner = std::thread::id();
     lock.unlock();
     m_released.notify_all();

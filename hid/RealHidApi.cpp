@@ -7,13 +7,16 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
 
 constexpr unsigned short kAnyVendor = 0;
 constexpr unsigned short kAnyProduct = 0;
-constexpr int kUnreadable = -1;
+constexpr int kSuccess = 0;
+// The kernel refuses longer report descriptors (HID_MAX_DESCRIPTOR_SIZE).
+constexpr size_t kMaxReportDescriptorSize = 4096;
 // hidraw's sysfs node keeps the raw report descriptor of each device.
 constexpr char kHidrawClassDir[] = "/sys/class/hidraw";
 constexpr char kReportDescriptorFile[] = "device/report_descriptor";
@@ -51,15 +54,18 @@ std::vector<THidDeviceInfo> Enumerate() {
     return devices;
 }
 
+// hidraw's queue per open handle has a fixed size; there is nothing to set.
+int SetNumInputBuffers(hid_device*, int) {
+    return kSuccess;
+}
+
 // hidapi 0.13 has no call for the descriptor; sysfs shows it.
-int GetReportDescriptor(const char* path, unsigned char* buffer, size_t size) {
+TReportLengths GetReportLengths(const char* path) {
+    std::vector<char> descriptor(kMaxReportDescriptorSize);
     std::ifstream file(HidrawClassDir(path) / kReportDescriptorFile, std::ios::binary);
-    if (!file)
-        return kUnreadable;
-    file.read(reinterpret_cast<char*>(buffer), static_cast<std::streamsize>(size));
-    if (file.bad())
-        return kUnreadable;
-    return static_cast<int>(file.gcount());
+    file.read(descriptor.data(), static_cast<std::streamsize>(descriptor.size()));
+    const std::streamsize size = file.bad() ? 0 : file.gcount();
+    return ReportLengthsOf(std::string_view(descriptor.data(), static_cast<size_t>(size)));
 }
 
 }  // namespace
@@ -69,12 +75,13 @@ const THidApi& RealHidApi() {
         .Enumerate = Enumerate,
         .OpenPath = hid_open_path,
         .Close = hid_close,
+        .SetNumInputBuffers = SetNumInputBuffers,
         .Write = hid_write,
         .ReadTimeout = hid_read_timeout,
         .GetManufacturerString = hid_get_manufacturer_string,
         .GetProductString = hid_get_product_string,
         .GetSerialNumberString = hid_get_serial_number_string,
-        .GetReportDescriptor = GetReportDescriptor,
+        .GetReportLengths = GetReportLengths,
     };
     return api;
 }

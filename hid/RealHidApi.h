@@ -2,6 +2,7 @@
 
 #include "hid/HidApi.h"
 
-// The HID table filled with the real hidapi (hidraw backend). Lives as long as
-// the program.
+// The HID table over the system's devices: hidapi (its hidraw backend on
+// Linux, RealHidApi.cpp), or on Windows our own backend over the HID class
+// driver (WinHidApi.cpp); the build picks one. Lives as long as the program.
 const THidApi& RealHidApi();

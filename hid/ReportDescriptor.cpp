@@ -146,6 +146,6 @@ bool ParseReportDescriptor(std::string_view descriptor, TReportLengths& lengths)
 TReportLengths ReportLengthsOf(std::string_view descriptor) {
     TReportLengths lengths;
     if (!ParseReportDescriptor(descriptor, lengths))
-        lengths = {kUnknownReportByteLength, kUnknownReportByteLength, false};
+        lengths = kUnknownReportLengths;
     return lengths;
 }

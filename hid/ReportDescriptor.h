@@ -19,6 +19,8 @@ constexpr uint8_t kUnnumberedReportId = 0;
 // Both lengths when a device's descriptor cannot be read or understood: the
 // size of a full-speed interrupt report plus the report-ID byte.
 constexpr uint16_t kUnknownReportByteLength = 65;
+constexpr TReportLengths kUnknownReportLengths{kUnknownReportByteLength, kUnknownReportByteLength,
+                                               false};
 
 // Computes the report lengths from a HID report descriptor and returns true.
 // Each Input and Output main item adds Report Size x Report Count bits to the

@@ -50,7 +50,7 @@ TUdevWatcher::TUdevWatcher(TUdev context, TMonitor monitor, int fd)
 
 TUdevWatcher::~TUdevWatcher() = default;
 
-int TUdevWatcher::Fd() const {
+TChangeWaitable TUdevWatcher::Waitable() const {
     return m_fd;
 }
 

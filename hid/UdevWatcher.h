@@ -17,7 +17,7 @@ public:
     static std::unique_ptr<TUdevWatcher> Create();
     ~TUdevWatcher() override;
 
-    int Fd() const override;
+    TChangeWaitable Waitable() const override;
     void Drain() override;
 
 private:

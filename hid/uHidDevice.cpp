@@ -71,13 +71,11 @@ THidDevice::TReportTaken ReadReport(TJvHidDevice& device, size_t length, std::st
     std::string buffer(length, '\0');
     const size_t n = std::min(delivered.size(), length);
     buffer.replace(0, n, delivered, 0, n);
-    if (n < kReportHeaderSize) {
+    if (n < kReportHeaderSize)
         return THidDevice::TReportTaken::Rejected;
-    }
     const size_t k = static_cast<uint8_t>(buffer[kReportCountOffset]);
-    if (k == 0 || k >= n) {
+    if (k == 0 || k >= n)
         return THidDevice::TReportTaken::Rejected;
-    }
     const size_t taken = std::min(k, length - kReportHeaderSize);
     if (taken == 0)
         return THidDevice::TReportTaken::Rejected;
@@ -110,19 +108,16 @@ TJvHidDevice* THidDevice::GetDevice() {
 
 bool THidDevice::WriteData(const std::string& data) {
     TWriteGuard guard(m_lock);
-    if (m_device == nullptr) {
+    if (m_device == nullptr)
         return false;
-    }
     const size_t length = m_device->OutputReportByteLength();
-    if (length < kMinOutputReportLength || length > kMaxOutputReportLength) {
+    if (length < kMinOutputReportLength || length > kMaxOutputReportLength)
         return false;
-    }
     const size_t room = length - kReportHeaderSize;
     std::string_view rest = data;
     while (rest.size() > room) {
-        if (!SendReport(*m_device, rest.substr(0, room), length, m_observer)) {
+        if (!SendReport(*m_device, rest.substr(0, room), length, m_observer))
             return false;
-        }
         rest.remove_prefix(room);
     }
     return SendReport(*m_device, rest, length, m_observer);
@@ -131,9 +126,8 @@ bool THidDevice::WriteData(const std::string& data) {
 std::string THidDevice::ReadAvailable() {
     std::string result;
     TReadGuard guard(m_lock);
-    if (m_device == nullptr) {
+    if (m_device == nullptr)
         return result;
-    }
     const size_t length = m_device->InputReportByteLength();
     while (ReadReport(*m_device, length, result, m_observer) == TReportTaken::Accepted) {
     }
@@ -142,15 +136,13 @@ std::string THidDevice::ReadAvailable() {
 
 void THidDevice::DiscardAvailable() {
     TReadGuard guard(m_lock);
-    if (m_device == nullptr) {
+    if (m_device == nullptr)
         return;
-    }
     const size_t length = m_device->InputReportByteLength();
     for (std::string report = m_device->ReadReportNow(length); !report.empty();
-         report = m_device->ReadReportNow(length)) {
+         report = m_device->ReadReportNow(length))
         if (m_observer != nullptr)
             m_observer->ReportReceived(report);
-    }
 }
 
 THidDevice::TReportTaken THidDevice::TakeReport(std::string& payload) {

@@ -3,14 +3,13 @@
 namespace {
 
 TZorvanWifiConfiguration WorkshopConfiguration() {
-    TZorvanWifiConfiguration configuration;
-    configuration.Ssid = "Workshop-2G";
-    configuration.Security = 0;
-    configuration.Dhcp = false;
-    configuration.Ip = {10, 0, 0, 20};
-    configuration.Mask = {255, 0, 0, 0};
-    configuration.Mac = {0x02, 0x48, 0x4D, 0x00, 0x00, 0x02};
-    return configuration;
+    return {.Ssid = "Workshop-2G",
+            .Password = "",
+            .Security = 0,
+            .Dhcp = false,
+            .Ip = {10, 0, 0, 20},
+            .Mask = {255, 0, 0, 0},
+            .Mac = {0x02, 0x48, 0x4D, 0x00, 0x00, 0x02}};
 }
 
 TZorvanWifiConfiguration SilentConfiguration() {

@@ -12,6 +12,7 @@ namespace {
 constexpr size_t kReadEnd = 0;
 constexpr size_t kWriteEnd = 1;
 constexpr size_t kDrainChunk = 64;
+constexpr char kChangeNotice = 1;
 
 bool MakeNonBlocking(int fd) {
     const int flags = fcntl(fd, F_GETFL);
@@ -30,21 +31,27 @@ std::unique_ptr<TVirtualBusWatcher> TVirtualBusWatcher::Create() {
         new TVirtualBusWatcher(fds[kReadEnd], fds[kWriteEnd]));
     if (!MakeNonBlocking(fds[kReadEnd]) || !MakeNonBlocking(fds[kWriteEnd]))
         return nullptr;
-    TVirtualHidBus::Instance().AddChangeListener(fds[kWriteEnd]);
+    TVirtualHidBus::Instance().AddChangeListener(*watcher);
     return watcher;
 }
 
-TVirtualBusWatcher::TVirtualBusWatcher(int readFd, int writeFd)
-    : m_readFd(readFd), m_writeFd(writeFd) {}
+TVirtualBusWatcher::TVirtualBusWatcher(TChangeWaitable waitable, TChangeWaitable notifier)
+    : m_waitable(waitable), m_notifier(notifier) {}
 
 TVirtualBusWatcher::~TVirtualBusWatcher() {
-    TVirtualHidBus::Instance().RemoveChangeListener(m_writeFd);
-    close(m_readFd);
-    close(m_writeFd);
+    TVirtualHidBus::Instance().RemoveChangeListener(*this);
+    close(m_waitable);
+    close(m_notifier);
 }
 
 void TVirtualBusWatcher::Drain() {
     std::array<char, kDrainChunk> notices{};
-    while (read(m_readFd, notices.data(), notices.size()) > 0) {
+    while (read(m_waitable, notices.data(), notices.size()) > 0) {
     }
+}
+
+void TVirtualBusWatcher::Notify() {
+    // A full pipe already holds a pending notice; one is all a watcher needs.
+    [[maybe_unused]] const ssize_t written =
+        write(m_notifier, &kChangeNotice, sizeof(kChangeNotice));
 }

@@ -1,11 +1,11 @@
 #include "sim/VirtualHidBus.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cwchar>
 #include <utility>
 
+#include "hid/ReportDescriptor.h"
+#include "sim/VirtualBusWatcher.h"
 #include "text/Exception.h"
 
 namespace {
@@ -13,7 +13,6 @@ namespace {
 constexpr char kPathPrefix[] = "virtual/hidraw";
 constexpr int kFailure = -1;
 constexpr int kSuccess = 0;
-constexpr char kChangeNotice = 1;
 // hidraw refuses shorter writes.
 constexpr size_t kMinWriteLength = 2;
 // Byte 0 of a write to a device without report IDs, which usbhid leaves off.
@@ -39,12 +38,13 @@ const THidApi& TVirtualHidBus::Api() {
         .Enumerate = VirtualEnumerate,
         .OpenPath = VirtualOpenPath,
         .Close = VirtualClose,
+        .SetNumInputBuffers = VirtualSetNumInputBuffers,
         .Write = VirtualWrite,
         .ReadTimeout = VirtualReadTimeout,
         .GetManufacturerString = VirtualGetManufacturerString,
         .GetProductString = VirtualGetProductString,
         .GetSerialNumberString = VirtualGetSerialNumberString,
-        .GetReportDescriptor = VirtualGetReportDescriptor,
+        .GetReportLengths = VirtualGetReportLengths,
     };
     return api;
 }
@@ -89,14 +89,14 @@ void TVirtualHidBus::AdvanceClock(std::chrono::milliseconds step) {
     m_clockOffsetNs += std::chrono::duration_cast<std::chrono::nanoseconds>(step).count();
 }
 
-void TVirtualHidBus::AddChangeListener(int fd) {
+void TVirtualHidBus::AddChangeListener(TVirtualBusWatcher& watcher) {
     const std::lock_guard lock(m_mutex);
-    m_listeners.push_back(fd);
+    m_listeners.push_back(&watcher);
 }
 
-void TVirtualHidBus::RemoveChangeListener(int fd) {
+void TVirtualHidBus::RemoveChangeListener(TVirtualBusWatcher& watcher) {
     const std::lock_guard lock(m_mutex);
-    std::erase(m_listeners, fd);
+    std::erase(m_listeners, &watcher);
 }
 
 std::vector<THidDeviceInfo> TVirtualHidBus::VirtualEnumerate() {
@@ -135,6 +135,12 @@ void TVirtualHidBus::VirtualClose(hid_device* device) {
     TVirtualHidBus& bus = Instance();
     const std::lock_guard lock(bus.m_mutex);
     bus.m_handles.erase(ToNumber(device));
+}
+
+int TVirtualHidBus::VirtualSetNumInputBuffers(hid_device* device, int) {
+    TVirtualHidBus& bus = Instance();
+    const std::lock_guard lock(bus.m_mutex);
+    return bus.FindLiveHandle(device) == nullptr ? kFailure : kSuccess;
 }
 
 int TVirtualHidBus::VirtualWrite(hid_device* device, const unsigned char* data, size_t length) {
@@ -193,17 +199,12 @@ int TVirtualHidBus::VirtualGetSerialNumberString(hid_device* device, wchar_t* st
     return Instance().GetString(device, TString::SerialNumber, string, maxlen);
 }
 
-int TVirtualHidBus::VirtualGetReportDescriptor(const char* path, unsigned char* buffer,
-                                               size_t size) {
+TReportLengths TVirtualHidBus::VirtualGetReportLengths(const char* path) {
     TVirtualHidBus& bus = Instance();
     const std::lock_guard lock(bus.m_mutex);
     const TPlugged* plugged = bus.FindPlugged(path);
-    if (plugged == nullptr)
-        return kFailure;
-    const std::string& descriptor = plugged->Device->Identity().ReportDescriptor;
-    const size_t count = std::min(size, descriptor.size());
-    std::copy_n(descriptor.begin(), count, buffer);
-    return static_cast<int>(count);
+    return ReportLengthsOf(plugged == nullptr ? std::string_view()
+                                              : plugged->Device->Identity().ReportDescriptor);
 }
 
 int TVirtualHidBus::GetString(hid_device* device, TString which, wchar_t* string, size_t maxlen) {
@@ -277,17 +278,14 @@ int TVirtualHidBus::SendToWire(TVirtualHidDevice& device, std::string_view bytes
 
 void TVirtualHidBus::Deliver(TVirtualHidDevice& device) {
     for (std::string& report : device.TakeDueReports(Now())) {
-        for (auto& [number, handle] : m_handles) {
+        for (auto& [number, handle] : m_handles)
             if (handle.Device.get() == &device && !handle.Unplugged &&
                 handle.Queue.size() < kMaxQueuedReports)
                 handle.Queue.push_back(report);
-        }
     }
 }
 
 void TVirtualHidBus::NotifyListeners() const {
-    for (const int fd : m_listeners) {
-        // A full pipe already holds a pending notice; one is all a watcher needs.
-        [[maybe_unused]] const ssize_t written = write(fd, &kChangeNotice, sizeof(kChangeNotice));
-    }
+    for (TVirtualBusWatcher* watcher : m_listeners)
+        watcher->Notify();
 }

@@ -15,6 +15,8 @@
 #include "hid/HidApi.h"
 #include "sim/VirtualHidDevice.h"
 
+class TVirtualBusWatcher;
+
 // The process's virtual HID bus: the devices plugged into it, the handles open
 // on them, and a THidApi table (Api()) that plays hidapi over them, so the
 // real platform layer runs unchanged on virtual devices. One bus per process,
@@ -24,7 +26,7 @@
 // kMaxQueuedReports input reports. When the queue is full a newly arriving
 // report is dropped and the queued ones are kept, which is what Linux's
 // hidraw does (its ring refuses a report once full); the queue size is the
-// count the program asks of the driver. Reads never wait, whatever timeout
+// count the program asks of the driver, whatever count it asks. Reads never wait, whatever timeout
 // they are given: they take the oldest queued report or find none.
 //
 // Writes, as hidraw and usbhid put them on the wire: fewer than 2 bytes are
@@ -68,10 +70,10 @@ public:
     std::chrono::steady_clock::time_point Now() const;
     void AdvanceClock(std::chrono::milliseconds step);
 
-    // Every plug and unplug writes a byte to each listening descriptor (a
-    // non-blocking pipe's writing end), which a change watcher reads.
-    void AddChangeListener(int fd);
-    void RemoveChangeListener(int fd);
+    // Every plug and unplug calls Notify() on each listening watcher, with the
+    // bus locked. A watcher stays registered until it removes itself.
+    void AddChangeListener(TVirtualBusWatcher& watcher);
+    void RemoveChangeListener(TVirtualBusWatcher& watcher);
 
 private:
     struct TPlugged {
@@ -93,13 +95,14 @@ private:
     static std::vector<THidDeviceInfo> VirtualEnumerate();
     static hid_device* VirtualOpenPath(const char* path);
     static void VirtualClose(hid_device* device);
+    static int VirtualSetNumInputBuffers(hid_device* device, int count);
     static int VirtualWrite(hid_device* device, const unsigned char* data, size_t length);
     static int VirtualReadTimeout(hid_device* device, unsigned char* data, size_t length,
                                   int milliseconds);
     static int VirtualGetManufacturerString(hid_device* device, wchar_t* string, size_t maxlen);
     static int VirtualGetProductString(hid_device* device, wchar_t* string, size_t maxlen);
     static int VirtualGetSerialNumberString(hid_device* device, wchar_t* string, size_t maxlen);
-    static int VirtualGetReportDescriptor(const char* path, unsigned char* buffer, size_t size);
+    static TReportLengths VirtualGetReportLengths(const char* path);
 
     int GetString(hid_device* device, TString which, wchar_t* string, size_t maxlen);
     THandle* FindLiveHandle(hid_device* device);
@@ -111,7 +114,7 @@ private:
     static int SendToWire(TVirtualHidDevice& device, std::string_view bytes);
     // Moves the device's reports that are due into the queues of its handles.
     void Deliver(TVirtualHidDevice& device);
-    // Called with m_mutex held; the listeners' pipes never block.
+    // Called with m_mutex held; a watcher's Notify never blocks.
     void NotifyListeners() const;
 
     mutable std::mutex m_mutex;
@@ -121,6 +124,6 @@ private:
     std::map<uintptr_t, THandle> m_handles;
     uintptr_t m_nextHandle = 1;
     uint64_t m_plugCount = 0;
-    std::vector<int> m_listeners;
+    std::vector<TVirtualBusWatcher*> m_listeners;
     std::atomic<int64_t> m_clockOffsetNs{0};
 };

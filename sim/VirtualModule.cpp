@@ -79,15 +79,13 @@ TVirtualModule::TVirtualModule(std::wstring serialNumber,
       m_readImage(ReadImageOf(configuration)) {}
 
 TZorvanWifiConfiguration TVirtualModule::DefaultConfiguration() {
-    TZorvanWifiConfiguration configuration;
-    configuration.Ssid = "HELMARK-LAB";
-    configuration.Password = "zorvan-demo-pass";
-    configuration.Security = 5;
-    configuration.Dhcp = true;
-    configuration.Ip = {192, 168, 1, 50};
-    configuration.Mask = {255, 255, 255, 0};
-    configuration.Mac = {0x02, 0x48, 0x4D, 0x00, 0x00, 0x01};
-    return configuration;
+    return {.Ssid = "HELMARK-LAB",
+            .Password = "zorvan-demo-pass",
+            .Security = 5,
+            .Dhcp = true,
+            .Ip = {192, 168, 1, 50},
+            .Mask = {255, 255, 255, 0},
+            .Mac = {0x02, 0x48, 0x4D, 0x00, 0x00, 0x01}};
 }
 
 TZorvanWifiConfiguration TVirtualModule::Configuration() const {

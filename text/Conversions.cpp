@@ -40,13 +40,11 @@ bool IsDecimalDigit(char c) {
 
 size_t HexPrefixLength(std::string_view text) {
     if (text.size() >= 2 && text[0] == kZeroDigit &&
-        (text[1] == kLowerHexMark || text[1] == kUpperHexMark)) {
+        (text[1] == kLowerHexMark || text[1] == kUpperHexMark))
         return 2;
-    }
     if (!text.empty() &&
-        (text[0] == kDollarHexPrefix || text[0] == kLowerHexMark || text[0] == kUpperHexMark)) {
+        (text[0] == kDollarHexPrefix || text[0] == kLowerHexMark || text[0] == kUpperHexMark))
         return 1;
-    }
     return 0;
 }
 
@@ -160,9 +158,8 @@ bool HexToBytes(const std::string& text, std::string& bytes, const std::string& 
             return false;
         bytes.push_back(byte);
         const bool last = index + 1 == count;
-        if (!last && text.compare(position + kHexPairLength, separator.size(), separator) != 0) {
+        if (!last && text.compare(position + kHexPairLength, separator.size(), separator) != 0)
             return false;
-        }
     }
     return true;
 }
@@ -210,9 +207,8 @@ bool TextToIp(TIpOctets& octets, const std::string& text) {
     std::string remaining = text;
     std::string part;
     bool ok = true;
-    for (size_t index = 0; ok && index + 1 < parsed.size(); ++index) {
+    for (size_t index = 0; ok && index + 1 < parsed.size(); ++index)
         ok = SplitAt(remaining, part, remaining, kIpSeparator) && StrToByte(part, parsed[index]);
-    }
     // The last number takes the whole rest, so a fifth part fails here.
     ok = ok && StrToByte(remaining, parsed.back());
     octets = ok ? parsed : TIpOctets{};
@@ -233,9 +229,8 @@ bool TextToMac(TMacOctets& octets, const std::string& text, const std::string& s
     std::string bytes;
     if (!HexToBytes(text, bytes, separator) || bytes.size() != octets.size())
         return false;
-    for (size_t index = 0; index < octets.size(); ++index) {
+    for (size_t index = 0; index < octets.size(); ++index)
         octets[index] = static_cast<uint8_t>(bytes[index]);
-    }
     return true;
 }
 

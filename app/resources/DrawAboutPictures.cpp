@@ -79,10 +79,8 @@ void DrawAddress(QPainter& painter) {
                                host.mid(nameAt + name.size())};
 
     int pixels = kLinkFontLargestPixels;
-    while (pixels > 1 &&
-           QFontMetrics(LinkFont(pixels)).horizontalAdvance(host) > kLinkTextMaxWidth) {
+    while (pixels > 1 && QFontMetrics(LinkFont(pixels)).horizontalAdvance(host) > kLinkTextMaxWidth)
         --pixels;
-    }
     const QFont font = LinkFont(pixels);
     const QFontMetrics metrics(font);
     painter.setFont(font);

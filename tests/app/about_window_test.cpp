@@ -147,9 +147,8 @@ TAboutWindowTest::TShown TAboutWindowTest::ShownWindow() {
     shown.link = shown.window->findChild<QLabel*>("iLink");
     shown.linkHover = shown.window->findChild<QLabel*>("iLinkHover");
     shown.window->show();
-    if (!QTest::qWaitForWindowExposed(shown.window.get())) {
+    if (!QTest::qWaitForWindowExposed(shown.window.get()))
         shown.window.reset();
-    }
     return shown;
 }
 

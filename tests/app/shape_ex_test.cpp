@@ -61,38 +61,30 @@ bool IsNearly(QRgb colour, QRgb target) {
 }
 
 bool ColumnHas(const QImage& image, int x, QRgb colour) {
-    for (int y = 0; y < image.height(); ++y) {
-        if (image.pixel(x, y) == colour) {
+    for (int y = 0; y < image.height(); ++y)
+        if (image.pixel(x, y) == colour)
             return true;
-        }
-    }
     return false;
 }
 
 bool ColumnIsOnly(const QImage& image, int x, QRgb colour) {
-    for (int y = 0; y < image.height(); ++y) {
-        if (image.pixel(x, y) != colour) {
+    for (int y = 0; y < image.height(); ++y)
+        if (image.pixel(x, y) != colour)
             return false;
-        }
-    }
     return true;
 }
 
 bool RowIsOnly(const QImage& image, int y, QRgb colour) {
-    for (int x = 0; x < image.width(); ++x) {
-        if (image.pixel(x, y) != colour) {
+    for (int x = 0; x < image.width(); ++x)
+        if (image.pixel(x, y) != colour)
             return false;
-        }
-    }
     return true;
 }
 
 bool ImageHas(const QImage& image, QRgb colour) {
-    for (int x = 0; x < image.width(); ++x) {
-        if (ColumnHas(image, x, colour)) {
+    for (int x = 0; x < image.width(); ++x)
+        if (ColumnHas(image, x, colour))
             return true;
-        }
-    }
     return false;
 }
 
@@ -254,11 +246,9 @@ void TShapeExTest::StyleFor() {
         {"Disabled", &schema.DisabledColorStyle()}};
     const TShapeExColorStyle* chosen = &schema.StyleFor(enabled, down, pressed, mouseOver);
     QString chosenName;
-    for (const auto& [name, candidate] : styles) {
-        if (candidate == chosen) {
+    for (const auto& [name, candidate] : styles)
+        if (candidate == chosen)
             chosenName = name;
-        }
-    }
     QCOMPARE(chosenName, style);
 }
 
@@ -592,9 +582,8 @@ std::unique_ptr<TShapeExTest::TWindow> TShapeExTest::ShownShape() {
     window->shape = new TCountingShapeEx(&window->host);
     window->shape->setGeometry(20, 20, 80, 50);
     window->host.show();
-    if (!QTest::qWaitForWindowExposed(&window->host)) {
+    if (!QTest::qWaitForWindowExposed(&window->host))
         return nullptr;
-    }
     return window;
 }
 

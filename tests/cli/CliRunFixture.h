@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -14,6 +13,7 @@
 #include "sim/DemoDevices.h"
 #include "sim/VirtualBusWatcher.h"
 #include "sim/VirtualHidBus.h"
+#include "tests/support/ScratchFolder.h"
 
 // Runs the tool in-process over a clean virtual bus, through a THidApi table
 // the test may change, and keeps a scratch folder for files.
@@ -27,9 +27,7 @@ protected:
 
     TCliRunFixture() : m_bus(TVirtualHidBus::Instance()), m_api(TVirtualHidBus::Api()) {
         m_bus.Reset();
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "zorvan-cli-XXXXXX").string();
-        m_folder = mkdtemp(pattern.data());
+        m_folder = MakeScratchFolder("zorvan-cli-");
     }
     ~TCliRunFixture() override {
         m_bus.Reset();

@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "cli/JsonDocument.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/ScratchFolder.h"
 
 // Runs the installed-to-be program as a process over the demo's virtual
 // devices, the way docs/cli.md shows it.
@@ -31,19 +33,9 @@ constexpr int kUsage = 2;
 constexpr int kNoModule = 3;
 constexpr const char* kDemoPassword = "zorvan-demo-pass";
 
-std::string ShellQuoted(const std::string& word) {
-    std::string quoted = "'";
-    for (const char c : word) {
-        if (c == '\'')
-            quoted += "'\\''";
-        else
-            quoted.push_back(c);
-    }
-    return quoted + "'";
-}
-
+// In text mode, so the line ends a Windows program writes read as on Linux.
 std::string ReadAll(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(path);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
@@ -55,24 +47,14 @@ protected:
         std::string Err;
     };
 
-    CliProcessTest() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "zorvan-cli-process-XXXXXX").string();
-        m_folder = mkdtemp(pattern.data());
-    }
+    CliProcessTest() : m_folder(MakeScratchFolder("zorvan-cli-process-")) {}
     ~CliProcessTest() override { std::filesystem::remove_all(m_folder); }
 
     TRun Run(const std::vector<std::string>& args, const std::string& input = "") {
         std::ofstream(m_folder / "in", std::ios::binary) << input;
-        std::string command = ShellQuoted(ZORVAN_WIFI_PROGRAM);
-        for (const std::string& arg : args)
-            command += " " + ShellQuoted(arg);
-        command += " <" + ShellQuoted((m_folder / "in").string()) + " >" +
-                   ShellQuoted((m_folder / "out").string()) + " 2>" +
-                   ShellQuoted((m_folder / "err").string());
-        const int status = std::system(command.c_str());
         TRun run;
-        run.Code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.Code = RunChildProcess(ZORVAN_WIFI_PROGRAM, args, m_folder / "in", m_folder / "out",
+                                   m_folder / "err");
         run.Out = ReadAll(m_folder / "out");
         run.Err = ReadAll(m_folder / "err");
         return run;

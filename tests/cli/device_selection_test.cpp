@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/CliError.h"
+#include "cli/DeviceAccess.h"
 
 namespace {
 
@@ -89,10 +90,10 @@ TEST_F(DeviceSelectionTest, PointsAtTheUdevRuleWhenADeviceCannotBeOpened) {
         Entry(1, "KB-1", false),
     };
     ExpectFailure(devices, {"all"}, TExitCode::PermissionDenied,
-                  {"permission denied opening /dev/hidraw0", "70-zorvan-wifi.rules"});
+                  {"permission denied opening /dev/hidraw0", kUdevRuleHint});
     ExpectFailure(devices, {"/dev/hidraw0"}, TExitCode::PermissionDenied,
-                  {"permission denied opening /dev/hidraw0", "udevadm"});
-    ExpectFailure(devices, {"ZW-9"}, TExitCode::PermissionDenied, {"70-zorvan-wifi.rules"});
+                  {"permission denied opening /dev/hidraw0", kUdevRuleHint});
+    ExpectFailure(devices, {"ZW-9"}, TExitCode::PermissionDenied, {kUdevRuleHint});
     // A device that opened and is no module stays "no module", whatever else is closed.
     ExpectFailure(devices, {"1"}, TExitCode::NoModule, {"not a Zorvan Wi-Fi module"});
 }

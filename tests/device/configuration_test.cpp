@@ -4,15 +4,10 @@
 
 #include <stdexcept>
 #include <string>
-#include <tuple>
 
-#include "tests/device/HexBytes.h"
+#include "tests/support/HexBytes.h"
 
 namespace {
-
-auto Fields(const TZorvanWifiConfiguration& r) {
-    return std::tie(r.Ssid, r.Password, r.Security, r.Dhcp, r.Ip, r.Mask, r.Mac);
-}
 
 // A 30-byte name field as a module pads it: spaces in front of the given bytes.
 std::string PaddedField(const std::string& bytes) {
@@ -23,15 +18,13 @@ std::string PaddedField(const std::string& bytes) {
 const std::string kImageTail = HexBytes("07 01 0A 00 00 01 FF FF 00 00 00 1A 2B 3C 4D 5E");
 
 TZorvanWifiConfiguration HomeRecord() {
-    TZorvanWifiConfiguration record;
-    record.Ssid = "Home";
-    record.Password = "secret12";
-    record.Security = 3;
-    record.Dhcp = true;
-    record.Ip = {192, 168, 1, 10};
-    record.Mask = {255, 255, 255, 0};
-    record.Mac = {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E};
-    return record;
+    return {.Ssid = "Home",
+            .Password = "secret12",
+            .Security = 3,
+            .Dhcp = true,
+            .Ip = {192, 168, 1, 10},
+            .Mask = {255, 255, 255, 0},
+            .Mac = {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E}};
 }
 
 TEST(EncodeConfigurationTest, GoldenWriteImage) {
@@ -173,7 +166,7 @@ TEST(DecodeConfigurationTest, RejectsWrongSizesAndEmptiesOnlyTheStrings) {
         TZorvanWifiConfiguration expected = HomeRecord();
         expected.Ssid.clear();
         expected.Password.clear();
-        EXPECT_EQ(Fields(record), Fields(expected));
+        EXPECT_EQ(record, expected);
     }
 }
 
@@ -186,7 +179,7 @@ TEST(DecodeConfigurationTest, WriteImagePlusMacDecodesToTheRecord) {
     const std::string mac = HexBytes("00 1A 2B 3C 4D 5E");
     TZorvanWifiConfiguration decoded;
     ASSERT_TRUE(DecodeConfiguration(EncodeConfiguration(record) + mac, decoded));
-    EXPECT_EQ(Fields(decoded), Fields(record));
+    EXPECT_EQ(decoded, record);
 }
 
 TEST(InitializeConfigurationTest, EmptiesOnlyTheStrings) {
@@ -195,7 +188,7 @@ TEST(InitializeConfigurationTest, EmptiesOnlyTheStrings) {
     TZorvanWifiConfiguration expected = HomeRecord();
     expected.Ssid.clear();
     expected.Password.clear();
-    EXPECT_EQ(Fields(record), Fields(expected));
+    EXPECT_EQ(record, expected);
 }
 
 TEST(ReadCharsTest, TakesUpToNBytesAndAlwaysMovesByN) {

@@ -19,7 +19,7 @@
 #include "device/Frame.h"
 #include "sim/VirtualHidBus.h"
 #include "sim/VirtualModule.h"
-#include "tests/hid/VirtualLink.h"
+#include "tests/support/VirtualLink.h"
 #include "text/Exception.h"
 
 namespace {
@@ -102,9 +102,8 @@ struct TFaultCounts {
 
 int SoakCount() {
     const char* text = std::getenv(kCountVariable);
-    if (text == nullptr) {
+    if (text == nullptr)
         return kDefaultCount;
-    }
     int count = 0;
     const char* end = text + std::strlen(text);
     const auto [rest, error] = std::from_chars(text, end, count);
@@ -119,9 +118,8 @@ std::string RandomText(TRandom& random) {
     const size_t size = std::uniform_int_distribution<size_t>(0, kConfigurationTextSize)(random);
     std::uniform_int_distribution<int> letter('!', '~');
     std::string text;
-    for (size_t i = 0; i < size; ++i) {
+    for (size_t i = 0; i < size; ++i)
         text += static_cast<char>(letter(random));
-    }
     return text;
 }
 
@@ -132,18 +130,11 @@ TZorvanWifiConfiguration RandomConfiguration(TRandom& random) {
     configuration.Password = RandomText(random);
     configuration.Security = static_cast<uint8_t>(byte(random) % 8);
     configuration.Dhcp = byte(random) % 2 == 0;
-    for (uint8_t& octet : configuration.Ip) {
+    for (uint8_t& octet : configuration.Ip)
         octet = static_cast<uint8_t>(byte(random));
-    }
-    for (uint8_t& octet : configuration.Mask) {
+    for (uint8_t& octet : configuration.Mask)
         octet = static_cast<uint8_t>(byte(random));
-    }
     return configuration;
-}
-
-bool SameSettings(const TZorvanWifiConfiguration& a, const TZorvanWifiConfiguration& b) {
-    return a.Ssid == b.Ssid && a.Password == b.Password && a.Security == b.Security &&
-           a.Dhcp == b.Dhcp && a.Ip == b.Ip && a.Mask == b.Mask && a.Mac == b.Mac;
 }
 
 // Did the module carry out this very request during the exchange, and accept it?
@@ -206,22 +197,20 @@ TEST(ExchangeSoakTest, CombinedFaultsNeverPassForSuccess) {
         if (succeeded) {
             TZorvanWifiConfiguration expected = sent;
             expected.Mac = before.Mac;
-            const bool right = save ? ModuleAccepted(*module, requestsBefore, kSaveCode,
-                                                     EncodeConfiguration(sent)) &&
-                                          SameSettings(module->Configuration(), expected)
-                                    : ModuleAccepted(*module, requestsBefore, kLoadCode, "") &&
-                                          SameSettings(loaded, before);
+            const bool right =
+                save ? ModuleAccepted(*module, requestsBefore, kSaveCode,
+                                      EncodeConfiguration(sent)) &&
+                           module->Configuration() == expected
+                     : ModuleAccepted(*module, requestsBefore, kLoadCode, "") && loaded == before;
             EXPECT_TRUE(right) << "a success the module did not give";
             falseSuccesses += right ? 0 : 1;
         } else if (harmless) {
             ADD_FAILURE() << "only harmless faults, yet the exchange failed";
         }
-        for (const TFault* fault : faults) {
+        for (const TFault* fault : faults)
             counts[fault->name].Add(succeeded, raised);
-        }
-        if (faults.empty()) {
+        if (faults.empty())
             counts["(no fault)"].Add(succeeded, raised);
-        }
 
         TVirtualHidBus::Instance().AdvanceClock(kLate);
         if (behaviour.UnplugOnRequest) {

@@ -12,8 +12,8 @@
 #include "device/Frame.h"
 #include "sim/VirtualHidBus.h"
 #include "sim/VirtualModule.h"
-#include "tests/device/HexBytes.h"
-#include "tests/hid/VirtualLink.h"
+#include "tests/support/HexBytes.h"
+#include "tests/support/VirtualLink.h"
 #include "text/Exception.h"
 
 namespace {
@@ -34,14 +34,13 @@ void SetFault(TVirtualModule& module, const TFault& fault) {
 }
 
 TZorvanWifiConfiguration EditedConfiguration() {
-    TZorvanWifiConfiguration configuration;
-    configuration.Ssid = "Office 5G";
-    configuration.Password = "correct horse";
-    configuration.Security = 3;
-    configuration.Dhcp = false;
-    configuration.Ip = {10, 0, 0, 7};
-    configuration.Mask = {255, 0, 0, 0};
-    return configuration;
+    return {.Ssid = "Office 5G",
+            .Password = "correct horse",
+            .Security = 3,
+            .Dhcp = false,
+            .Ip = {10, 0, 0, 7},
+            .Mask = {255, 0, 0, 0},
+            .Mac = {}};
 }
 
 // What a failed load must leave of a record filled with these values.
@@ -70,9 +69,8 @@ void ExpectLoadFailedAndKeptTheRecord(const TZorvanWifiConfiguration& record) {
 
 std::string JoinedPayloads(const std::vector<std::string>& reports) {
     std::string joined;
-    for (const std::string& report : reports) {
+    for (const std::string& report : reports)
         joined.append(report, 1, static_cast<uint8_t>(report[0]));
-    }
     return joined;
 }
 

@@ -12,7 +12,7 @@
 #include "device/ExchangeObserver.h"
 #include "device/ExchangeTrace.h"
 #include "sim/VirtualModule.h"
-#include "tests/hid/VirtualLink.h"
+#include "tests/support/VirtualLink.h"
 #include "text/Exception.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "device/Frame.h"
-#include "tests/device/FindFrameReference.h"
-#include "tests/device/HexBytes.h"
+#include "tests/support/FindFrameReference.h"
+#include "tests/support/HexBytes.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <tuple>
 #include <vector>
 
-#include "tests/device/FindFrameReference.h"
-#include "tests/device/HexBytes.h"
+#include "tests/support/FindFrameReference.h"
+#include "tests/support/HexBytes.h"
 #include "text/Exception.h"
 
 namespace {

@@ -1,5 +1,3 @@
-#include <poll.h>
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -14,17 +12,13 @@
 #include "hid/uHidDevice.h"
 #include "sim/VirtualForeignDevice.h"
 #include "sim/VirtualModule.h"
-#include "tests/device/HexBytes.h"
-#include "tests/hid/VirtualBusFixture.h"
+#include "tests/support/HexBytes.h"
+#include "tests/support/VirtualBusFixture.h"
+#include "tests/support/WaitableReady.h"
 
 namespace {
 
 using TEnumerated = std::vector<std::pair<int, std::string>>;
-
-bool Readable(int fd) {
-    pollfd watched{fd, POLLIN, 0};
-    return poll(&watched, 1, 0) == 1 && (watched.revents & POLLIN) != 0;
-}
 
 // A device of the given descriptor with nothing else to it.
 std::shared_ptr<TVirtualForeignDevice> DeviceWithDescriptor(std::string descriptor) {
@@ -35,13 +29,13 @@ std::shared_ptr<TVirtualForeignDevice> DeviceWithDescriptor(std::string descript
 using TJvHidDeviceControllerTest = TVirtualBusFixture;
 
 TEST_F(TJvHidDeviceControllerTest, FirstChangeComesOnlyWithDevicesPresent) {
-    EXPECT_GE(m_controller->ChangeFd(), 0);
+    EXPECT_NE(m_controller->ChangeWaitable(), kNoChangeWaitable);
     EXPECT_FALSE(DeviceChangeRaised()) << "no device at start";
 
     m_bus.Plug(MakeVirtualMouse());
-    EXPECT_TRUE(Readable(m_controller->ChangeFd()));
+    EXPECT_TRUE(WaitableReady(m_controller->ChangeWaitable()));
     EXPECT_TRUE(DeviceChangeRaised());
-    EXPECT_FALSE(Readable(m_controller->ChangeFd())) << "the change drains the notices";
+    EXPECT_FALSE(WaitableReady(m_controller->ChangeWaitable())) << "the change drains the notices";
     EXPECT_FALSE(DeviceChangeRaised()) << "nothing changed since";
 }
 
@@ -88,7 +82,7 @@ TEST_F(TJvHidDeviceControllerTest, PathListedOncePerCollectionIsOneDevice) {
     };
     controller.Enumerate();
     EXPECT_EQ(seen, (TEnumerated{{0, path}}));
-    EXPECT_EQ(controller.ChangeFd(), -1) << "no watcher: the program polls";
+    EXPECT_EQ(controller.ChangeWaitable(), kNoChangeWaitable) << "no watcher: the program polls";
 }
 
 TEST_F(TJvHidDeviceControllerTest, EnumerationStopsWhenTheHandlerSaysSo) {

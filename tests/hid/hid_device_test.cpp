@@ -14,8 +14,8 @@
 #include "hid/JvHidDevice.h"
 #include "sim/VirtualHidBus.h"
 #include "sim/VirtualModule.h"
-#include "tests/device/HexBytes.h"
-#include "tests/hid/VirtualLink.h"
+#include "tests/support/HexBytes.h"
+#include "tests/support/VirtualLink.h"
 
 namespace {
 
@@ -75,9 +75,8 @@ std::string WireReport(uint8_t count, const std::string& payload) {
 
 std::string Pattern(size_t size) {
     std::string bytes;
-    for (size_t i = 0; i < size; ++i) {
+    for (size_t i = 0; i < size; ++i)
         bytes += static_cast<char>(0x80 + i);
-    }
     return bytes;
 }
 
@@ -143,9 +142,8 @@ TEST_F(HidDeviceLinkTest, AFailedReportEndsTheWrite) {
 
 TEST_F(HidDeviceLinkTest, DiscardTakesEveryQueuedReport) {
     for (const std::string& report :
-         {WireReport(3, "abc"), WireReport(0, ""), WireReport(65, "x"), WireReport(2, "de")}) {
+         {WireReport(3, "abc"), WireReport(0, ""), WireReport(65, "x"), WireReport(2, "de")})
         m_module->SendInputReport(report);
-    }
     m_link.DiscardAvailable();
     EXPECT_EQ(m_link.ReadAvailable(), "");
     m_module->SendInputReport(WireReport(2, "ok"));
@@ -192,12 +190,10 @@ TEST_F(HidDeviceLinkTest, DrainJoinsQueuedPayloadsUpToTheFirstReportNotAccepted)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        for (const std::string& report : row.queued) {
+        for (const std::string& report : row.queued)
             m_module->SendInputReport(report);
-        }
-        for (const std::string& expected : row.drains) {
+        for (const std::string& expected : row.drains)
             EXPECT_EQ(m_link.ReadAvailable(), expected);
-        }
     }
 }
 

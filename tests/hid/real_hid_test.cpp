@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "hid/HidDeviceControllerFactory.h"
@@ -10,20 +12,29 @@
 
 namespace {
 
-// hidraw nodes the kernel shows: each is a HID interface hidapi can list.
-size_t HidrawNodeCount() {
+// The HID interfaces the system shows by itself: the hidraw nodes on Linux;
+// elsewhere the distinct paths the backend lists, one device each.
+size_t SystemDeviceCount() {
+#ifdef __linux__
     std::error_code error;
     size_t count = 0;
     for (std::filesystem::directory_iterator node("/sys/class/hidraw", error), end;
          !error && node != end; node.increment(error))
         ++count;
     return count;
+#else
+    std::set<std::string> paths;
+    for (const THidDeviceInfo& info : RealHidApi().Enumerate())
+        paths.insert(info.Path);
+    return paths.size();
+#endif
 }
 
 TEST(RealHidTest, ListsTheSystemsDevices) {
     const std::unique_ptr<TJvHidDeviceController> controller = CreateHidDeviceController();
     ASSERT_NE(controller, nullptr);
-    EXPECT_TRUE(controller->ChangeFd() >= 0 || controller->PollIntervalMs() > 0);
+    EXPECT_TRUE(controller->ChangeWaitable() != kNoChangeWaitable ||
+                controller->PollIntervalMs() > 0);
     int changes = 0;
     controller->OnDeviceChange = [&changes] { ++changes; };
     std::vector<TJvHidDevice*> devices;
@@ -34,7 +45,7 @@ TEST(RealHidTest, ListsTheSystemsDevices) {
 
     controller->DeviceChange();
     controller->Enumerate();
-    const size_t expected = HidrawNodeCount();
+    const size_t expected = SystemDeviceCount();
     EXPECT_EQ(devices.size(), expected);
     EXPECT_EQ(changes, expected > 0 ? 1 : 0);
     for (TJvHidDevice* device : devices)
@@ -44,9 +55,11 @@ TEST(RealHidTest, ListsTheSystemsDevices) {
     EXPECT_EQ(changes, expected > 0 ? 1 : 0) << "nothing arrived or left";
 }
 
-TEST(RealHidTest, DescriptorOfAMissingNodeCannotBeRead) {
-    unsigned char buffer[16];
-    EXPECT_EQ(RealHidApi().GetReportDescriptor("/dev/hidraw-missing", buffer, sizeof(buffer)), -1);
+TEST(RealHidTest, LengthsOfAMissingDeviceAreTheFallback) {
+    const TReportLengths lengths = RealHidApi().GetReportLengths("/dev/hidraw-missing");
+    EXPECT_EQ(lengths.InputReportByteLength, kUnknownReportByteLength);
+    EXPECT_EQ(lengths.OutputReportByteLength, kUnknownReportByteLength);
+    EXPECT_FALSE(lengths.UsesReportIds);
 }
 
 }  // namespace

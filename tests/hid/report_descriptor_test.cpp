@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "tests/device/HexBytes.h"
+#include "tests/support/HexBytes.h"
 
 namespace {
 

@@ -305,15 +305,12 @@ TEST_F(LockTest, ManyReadersAndWritersUnderLoad) {
             for (int round = 0; round < kRounds; ++round) {
                 m_lock.BeginRead();
                 const bool nested = (round + i) % 3 == 0;
-                if (nested) {
+                if (nested)
                     m_lock.BeginRead();
-                }
-                if (first != second || m_lock.WriteLockCount() != 0) {
+                if (first != second || m_lock.WriteLockCount() != 0)
                     ++faults;
-                }
-                if (nested) {
+                if (nested)
                     m_lock.EndRead();
-                }
                 m_lock.EndRead();
             }
         });
@@ -323,16 +320,14 @@ TEST_F(LockTest, ManyReadersAndWritersUnderLoad) {
             start.arrive_and_wait();
             for (int round = 0; round < kRounds; ++round) {
                 m_lock.BeginWrite();
-                if (m_lock.ReadLockCount() != 0 || m_lock.WriteLockCount() != 1) {
+                if (m_lock.ReadLockCount() != 0 || m_lock.WriteLockCount() != 1)
                     ++faults;
-                }
                 ++first;
                 if ((round + i) % 2 == 0) {
                     m_lock.BeginWrite();
                     m_lock.BeginRead();
-                    if (m_lock.WriteLockCount() != 2) {
+                    if (m_lock.WriteLockCount() != 2)
                         ++faults;
-                    }
                     m_lock.EndRead();
                     m_lock.EndWrite();
                 }
@@ -341,9 +336,8 @@ TEST_F(LockTest, ManyReadersAndWritersUnderLoad) {
             }
         });
     }
-    for (std::thread& thread : threads) {
+    for (std::thread& thread : threads)
         thread.join();
-    }
 
     EXPECT_EQ(faults.load(), 0);
     EXPECT_EQ(first, kWriters * kRounds);

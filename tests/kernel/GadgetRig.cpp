@@ -9,7 +9,6 @@
 #include <stdexcept>
 
 #include "tests/kernel/FirmwareState.h"
-#include "text/Conversions.h"
 
 namespace {
 
@@ -22,7 +21,6 @@ constexpr char kHidrawSubsystem[] = "hidraw";
 constexpr char kAddAction[] = "add";
 constexpr char kRemoveAction[] = "remove";
 constexpr char kCharDevice = 'c';
-constexpr char kNoHexSeparator[] = "";
 
 std::string Variable(const char* name) {
     const char* value = std::getenv(name);
@@ -125,25 +123,7 @@ bool TGadgetRig::NodeHasTag(const std::string& node, const std::string& tag) con
 }
 
 TFirmwareStatus TGadgetRig::FirmwareStatus() const {
-    std::ifstream file(m_firmwareState / kFirmwareStatusFile);
-    TFirmwareStatus status;
-    std::string name;
-    std::string image;
-    while (file >> name) {
-        if (name == kStatusAccepted)
-            file >> status.Accepted;
-        else if (name == kStatusRejected)
-            file >> status.Rejected;
-        else if (name == kStatusAnswered)
-            file >> status.Answered;
-        else if (name == kStatusImage)
-            file >> image;
-    }
-    std::string bytes;
-    if (!HexToBytes(image, bytes, kNoHexSeparator) ||
-        !DecodeConfiguration(bytes, status.Configuration))
-        throw std::runtime_error("the firmware's status file holds no configuration image");
-    return status;
+    return ReadFirmwareStatus(m_firmwareState);
 }
 
 void TGadgetRig::SetFirmwareMode(TFirmwareMode mode) const {

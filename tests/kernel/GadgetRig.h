@@ -6,18 +6,10 @@
 #include <optional>
 #include <string>
 
-#include "device/Configuration.h"
+#include "tests/kernel/FirmwareStatus.h"
 
 struct udev;
 struct udev_monitor;
-
-// What gadget_firmware reports in its status file.
-struct TFirmwareStatus {
-    unsigned Accepted = 0;
-    unsigned Rejected = 0;
-    unsigned Answered = 0;
-    TZorvanWifiConfiguration Configuration;
-};
 
 // The firmware's reaction to the next complete request (gadget_firmware's "mode").
 enum class TFirmwareMode { Answer, Silent, Unplug };

@@ -3,12 +3,13 @@
 # starts udev with the project's rule, sets up a USB HID gadget that looks like
 # the module, starts its firmware, runs kernel_test, prints the result marker
 # run.sh waits for, and powers the guest off.
-# Usage (from init.sh): guest.sh <build dir> <source dir> <cache dir>
+# Usage (from init.sh): guest.sh <build dir> <source dir> <cache dir> [Windows build dir]
 set -euo pipefail
 
 build=$1
 source_dir=$2
 cache=$3
+windows_build=${4:-}
 busybox=$cache/busybox/bin/busybox
 gadget=/sys/kernel/config/usb_gadget/zorvan
 firmware_state=/run/zorvan-firmware
@@ -60,6 +61,12 @@ udc=$(ls /sys/class/udc)
 
 mkdir -p "$firmware_state"
 "$build/tests/kernel/gadget_firmware" /dev/hidg0 "$firmware_state" "$gadget/UDC" &
+
+# With a Windows build the guest runs its stage instead of the Linux tests.
+if [[ -n $windows_build ]]; then
+    "$source_dir/tests/kernel/windows-stage.sh" "$windows_build" "$gadget/UDC" "$udc" "$firmware_state"
+    exit
+fi
 
 # kernel_test plugs the gadget in itself, so that it sees udev's events.
 ZORVAN_GADGET_UDC_FILE=$gadget/UDC ZORVAN_GADGET_UDC=$udc ZORVAN_FIRMWARE_STATE=$firmware_state \

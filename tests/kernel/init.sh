@@ -25,6 +25,7 @@ argument() {
 build=$(argument build)
 source_dir=$(argument source)
 cache=$(argument cache)
+windows_build=$(argument windows)
 
 mkdir -p /host /overlay /newroot
 mount -t 9p -o trans=virtio,version=9p2000.L,msize=512000,cache=loose,ro hostroot /host ||
@@ -36,4 +37,5 @@ mount -t overlay -o lowerdir=/host,upperdir=/overlay/upper,workdir=/overlay/work
 for fs in proc sys dev; do
     mount --move "/$fs" "/newroot/$fs"
 done
-exec switch_root /newroot /bin/bash "$source_dir/tests/kernel/guest.sh" "$build" "$source_dir" "$cache"
+exec switch_root /newroot /bin/bash "$source_dir/tests/kernel/guest.sh" "$build" "$source_dir" "$cache" \
+    "$windows_build"

@@ -121,7 +121,7 @@ public:
         while (m_changes == before) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                 deadline - std::chrono::steady_clock::now());
-            pollfd wait{m_controller->ChangeFd(), POLLIN, 0};
+            pollfd wait{m_controller->ChangeWaitable(), POLLIN, 0};
             if (left.count() <= 0 || poll(&wait, 1, static_cast<int>(left.count())) <= 0)
                 return false;
             m_lastNotice = std::chrono::steady_clock::now();
@@ -227,7 +227,7 @@ std::unique_ptr<TGadgetRig> KernelTest::m_rig;
 
 TEST_F(KernelTest, EnumerationShowsTheGadgetsIdentity) {
     TWindowController controller;
-    ASSERT_GE(controller.Get().ChangeFd(), 0) << "no udev watcher";
+    ASSERT_NE(controller.Get().ChangeWaitable(), kNoChangeWaitable) << "no udev watcher";
     controller.Get().DeviceChange();
     EXPECT_EQ(controller.Changes(), 1);
     const int index = controller.FindGadget();

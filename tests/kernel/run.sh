@@ -4,7 +4,9 @@
 # Usage: run.sh <build dir> <source dir> [cache dir]
 # The cache dir (prepare.sh fills it when needed) defaults to
 # $ZORVAN_KERNEL_RIG_CACHE, else <build dir>/kernel-rig; ZORVAN_KERNEL_TIMEOUT
-# bounds the whole boot in seconds (default 480).
+# bounds the whole boot in seconds (default 480). With ZORVAN_KERNEL_WINDOWS_BUILD
+# naming a mingw build folder, the guest runs the Windows build's stage under
+# wine (windows-stage.sh) instead of the Linux tests.
 set -euo pipefail
 
 if (($# < 2 || $# > 3)); then
@@ -15,6 +17,8 @@ build=$(realpath "$1")
 source_dir=$(realpath "$2")
 cache=$(realpath -m "${3:-${ZORVAN_KERNEL_RIG_CACHE:-$build/kernel-rig}}")
 limit=${ZORVAN_KERNEL_TIMEOUT:-480}
+windows_build=""
+[[ -n ${ZORVAN_KERNEL_WINDOWS_BUILD:-} ]] && windows_build=$(realpath "$ZORVAN_KERNEL_WINDOWS_BUILD")
 here=$(dirname "$(realpath "$0")")
 out=$build/tests/kernel
 log=$out/serial.log
@@ -22,7 +26,7 @@ readonly marker="ZORVAN-KERNEL-RESULT"
 # Modules stage 1 needs to reach the host's root; the rest are loaded by stage 2.
 readonly boot_modules=(virtio_pci 9pnet_virtio 9p overlay)
 
-for path in "$build" "$source_dir" "$cache"; do
+for path in "$build" "$source_dir" "$cache" "$windows_build"; do
     if [[ $path == *[[:space:]]* ]]; then
         echo "$0: the kernel command line cannot carry a path with spaces: $path" >&2
         exit 2
@@ -88,7 +92,7 @@ echo "booting $KERNEL_VERSION under QEMU (TCG), log in $log"
 started=$(date +%s)
 timeout --kill-after=10 "$limit" "$qemu" -accel tcg -smp 1 -m 1024 -nographic -no-reboot -nic none \
     -kernel "$kernel" -initrd "$out/initramfs.cpio" \
-    -append "console=ttyS0 panic=-1 quiet zorvan.build=$build zorvan.source=$source_dir zorvan.cache=$cache" \
+    -append "console=ttyS0 panic=-1 quiet zorvan.build=$build zorvan.source=$source_dir zorvan.cache=$cache zorvan.windows=$windows_build" \
     -virtfs local,path=/,mount_tag=hostroot,security_model=none,readonly=on,multidevs=remap \
     </dev/null >"$log" 2>&1 &
 qemu_pid=$!

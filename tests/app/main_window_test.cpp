@@ -56,15 +56,13 @@ const QPoint kOffTheButton(-20, -20);
 enum TEntry : int { kRowClick, kLoad, kSave, kScan, kDeviceChange };
 
 TZorvanWifiConfiguration StaticConfiguration() {
-    TZorvanWifiConfiguration configuration;
-    configuration.Ssid = "Workshop";
-    configuration.Password = "tiger-lily-42";
-    configuration.Security = 2;
-    configuration.Dhcp = false;
-    configuration.Ip = {10, 0, 0, 20};
-    configuration.Mask = {255, 0, 0, 0};
-    configuration.Mac = {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x02};
-    return configuration;
+    return {.Ssid = "Workshop",
+            .Password = "tiger-lily-42",
+            .Security = 2,
+            .Dhcp = false,
+            .Ip = {10, 0, 0, 20},
+            .Mask = {255, 0, 0, 0},
+            .Mac = {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x02}};
 }
 
 std::shared_ptr<TVirtualModule> Module(
@@ -222,17 +220,15 @@ void TMainWindowTest::OpenWindow(int expectedRows) {
 template <class T>
 T* TMainWindowTest::Child(const char* name) const {
     T* const child = m_window->findChild<T*>(QLatin1String(name));
-    if (child == nullptr) {
+    if (child == nullptr)
         qFatal("no child %s", name);
-    }
     return child;
 }
 
 int TMainWindowTest::VisibleRows() const {
     int visible = 0;
-    for (int row = 0; row < List()->model()->rowCount(); ++row) {
+    for (int row = 0; row < List()->model()->rowCount(); ++row)
         visible += List()->isRowHidden(row, QModelIndex()) ? 0 : 1;
-    }
     return visible;
 }
 
@@ -261,9 +257,8 @@ QStringList TMainWindowTest::TakeMessages() {
 
 bool TMainWindowTest::LoadSaveEnabled() const {
     const bool load = Child<QPushButton>("btnLoad")->isEnabled();
-    if (load != Child<QPushButton>("btnSave")->isEnabled()) {
+    if (load != Child<QPushButton>("btnSave")->isEnabled())
         qFatal("btnLoad and btnSave disagree");
-    }
     return load;
 }
 
@@ -327,13 +322,12 @@ void TMainWindowTest::layout() {
     QCOMPARE(control->geometry(), geometry);
     QVERIFY(control->isEnabled());
     QString shown;
-    if (const auto* label = qobject_cast<const QLabel*>(control)) {
+    if (const auto* label = qobject_cast<const QLabel*>(control))
         shown = label->text();
-    } else if (const auto* button = qobject_cast<const QAbstractButton*>(control)) {
+    else if (const auto* button = qobject_cast<const QAbstractButton*>(control))
         shown = button->text();
-    } else if (const auto* group = qobject_cast<const QGroupBox*>(control)) {
+    else if (const auto* group = qobject_cast<const QGroupBox*>(control))
         shown = group->title();
-    }
     QCOMPARE(shown, caption);
 }
 
@@ -364,9 +358,8 @@ void TMainWindowTest::windowSettings() {
 
     const auto* security = Child<QComboBox>("cbbSecurity");
     QStringList items;
-    for (int i = 0; i < security->count(); ++i) {
+    for (int i = 0; i < security->count(); ++i)
         items << security->itemText(i);
-    }
     QCOMPARE(items, QStringList({"Open", "WEP  (Open)", "WEP  (Shared)", "WPA  (TKIP)",
                                  "WPA  (AES)", "WPA2 (AES)", "WPA2 (TKIP)", "WPA2 (MIXED)"}));
     QCOMPARE(security->currentIndex(), 0);
@@ -378,9 +371,8 @@ void TMainWindowTest::windowSettings() {
     QStringList order;
     QWidget* widget = List();
     do {
-        if (widget->focusPolicy() & Qt::TabFocus) {
+        if (widget->focusPolicy() & Qt::TabFocus)
             order << widget->objectName();
-        }
         widget = widget->nextInFocusChain();
     } while (widget != List());
     QCOMPARE(order, QStringList({"vstDevice", "edtSSID", "edtPass", "edtIP", "edtMask", "edtMAC",
@@ -389,9 +381,8 @@ void TMainWindowTest::windowSettings() {
 
     const QHeaderView* const header = List()->header();
     QStringList captions;
-    for (int column = 0; column < header->count(); ++column) {
+    for (int column = 0; column < header->count(); ++column)
         captions << List()->model()->headerData(column, Qt::Horizontal).toString();
-    }
     QCOMPARE(captions, QStringList({"Vendor Name", "Product Name", "VID / PID", "Serial Number"}));
     QCOMPARE(header->sectionSize(0), 100);
     QCOMPARE(header->sectionSize(1), 150);
@@ -486,18 +477,16 @@ void TMainWindowTest::listShowsModulesOnly() {
         {Foreign(L"HELMARK", L"zorvan w\u0131f\u0131", 0x1234, 0x00AB), false, {}},
         {Foreign(L"Zorvan", L"ZORVAN WIFI", 0x1234, 0x00AB), false, {}},
     };
-    for (const TRow& row : rows) {
+    for (const TRow& row : rows)
         Plug(row.Device);
-    }
     OpenWindow(static_cast<int>(rows.size()));
 
     const QAbstractItemModel* const model = List()->model();
     for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
         const TRow& row = rows[static_cast<size_t>(r)];
         QCOMPARE(List()->isRowHidden(r, QModelIndex()), !row.Shown);
-        for (int column = 0; column < row.Cells.size(); ++column) {
+        for (int column = 0; column < row.Cells.size(); ++column)
             QCOMPARE(model->index(r, column).data().toString(), row.Cells[column]);
-        }
     }
     // The filter asks for the product string only when the vendor test passed.
     QCOMPARE(rows.back().Device->StringRequests(), 1);
@@ -951,9 +940,8 @@ void TMainWindowTest::addressTextRefusesSave() {
 
 void TMainWindowTest::nameAndPassPhraseBoxes_data() {
     QTest::addColumn<QString>("box");
-    for (const char* box : {"edtSSID", "edtPass"}) {
+    for (const char* box : {"edtSSID", "edtPass"})
         QTest::newRow(box) << QString::fromLatin1(box);
-    }
 }
 
 void TMainWindowTest::nameAndPassPhraseBoxes() {
@@ -1096,9 +1084,8 @@ void TMainWindowTest::aboutShowsTheSameWindowEachTime() {
             const auto* const projectName = about->findChild<QLabel*>("lProjectName");
             seen << about->windowTitle() << projectName->text()
                  << QString::number(projectName->font().pointSize());
-            if (first == nullptr) {
+            if (first == nullptr)
                 first = about;
-            }
             QCOMPARE(about, first);
             about->close();
         });
@@ -1153,4 +1140,4 @@ int main(int argc, char** argv) {
     return failures == 0 ? 0 : 1;
 }
 
-#include "MainWindowTest.moc"
+#include "main_window_test.moc"

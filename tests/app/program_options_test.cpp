@@ -52,4 +52,4 @@ void TProgramOptionsTest::answersWithoutWindow() {
 
 QTEST_GUILESS_MAIN(TProgramOptionsTest)
 
-#include "ProgramOptionsTest.moc"
+#include "program_options_test.moc"

@@ -11,8 +11,8 @@
 #include "device/Configuration.h"
 #include "device/Frame.h"
 #include "hid/JvHidDevice.h"
-#include "tests/device/HexBytes.h"
-#include "tests/hid/VirtualBusFixture.h"
+#include "tests/support/HexBytes.h"
+#include "tests/support/VirtualBusFixture.h"
 #include "text/Exception.h"
 
 namespace {
@@ -113,26 +113,20 @@ TEST_F(TVirtualModuleTest, AnswersALoadWithTheReadImage) {
 
 TEST_F(TVirtualModuleTest, StoresASaveAndRepliesWithoutData) {
     ASSERT_NE(m_device, nullptr);
-    TZorvanWifiConfiguration changed;
-    changed.Ssid = "office";
-    changed.Password = "another pass";
-    changed.Security = 3;
-    changed.Ip = {10, 0, 0, 7};
-    changed.Mask = {255, 0, 0, 0};
-    changed.Mac = {0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF};
+    const TZorvanWifiConfiguration changed{.Ssid = "office",
+                                           .Password = "another pass",
+                                           .Security = 3,
+                                           .Dhcp = false,
+                                           .Ip = {10, 0, 0, 7},
+                                           .Mask = {255, 0, 0, 0},
+                                           .Mac = {0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF}};
     ASSERT_TRUE(Send(SaveRequest(changed)));
 
     EXPECT_EQ(m_module->ReceivedReports().size(), 2u) << "79 bytes take two reports";
     EXPECT_EQ(Payloads(ReadAll()), HexBytes(kSaveReply));
-    const TZorvanWifiConfiguration stored = m_module->Configuration();
-    EXPECT_EQ(stored.Ssid, changed.Ssid);
-    EXPECT_EQ(stored.Password, changed.Password);
-    EXPECT_EQ(stored.Security, changed.Security);
-    EXPECT_EQ(stored.Dhcp, changed.Dhcp);
-    EXPECT_EQ(stored.Ip, changed.Ip);
-    EXPECT_EQ(stored.Mask, changed.Mask);
-    EXPECT_EQ(stored.Mac, TVirtualModule::DefaultConfiguration().Mac)
-        << "a save never writes the MAC";
+    TZorvanWifiConfiguration expected = changed;
+    expected.Mac = TVirtualModule::DefaultConfiguration().Mac;
+    EXPECT_EQ(m_module->Configuration(), expected) << "a save never writes the MAC";
 }
 
 TEST_F(TVirtualModuleTest, ShowsTheFaultsItIsToldTo) {

@@ -1,0 +1,74 @@
+# SPDX-License-Identifier: MIT
+# Fails when a source file includes a header of a layer it may not use.
+#   cmake -DROOT=<source tree> -P CheckIncludeLayers.cmake
+#
+# Layers, lowest first: text < hid < device < sim < cli, app. A layer may
+# include its own headers and those of the layers below it; cli and app both
+# stand on sim (the demo, --virtual) and never on each other. Tests,
+# benchmarks and fuzz targets stand on top; the helpers shared by tests and
+# fuzz targets live in tests/support, and no test folder reaches into
+# another's. Includes that climb with "../" are refused everywhere: they hide
+# where a header comes from.
+
+cmake_minimum_required(VERSION 3.25)
+
+set(kProduct text hid device sim cli app)
+set(allowed_text text)
+set(allowed_hid hid text)
+set(allowed_device device hid text)
+set(allowed_sim sim device hid text)
+set(allowed_cli cli sim device hid text)
+set(allowed_app app sim device hid text)
+set(allowed_bench bench cli sim device hid text)
+set(allowed_fuzz fuzz cli sim device hid text tests/support)
+set(allowed_tests ${kProduct} tests/support)
+
+# The folder a project include names: "tests/support" for tests, else its first part.
+function(include_target header out)
+  if(header MATCHES "^tests/([^/]+)/")
+    set(${out} "tests/${CMAKE_MATCH_1}" PARENT_SCOPE)
+  elseif(header MATCHES "^([^/]+)/")
+    set(${out} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+  else()
+    set(${out} "" PARENT_SCOPE)
+  endif()
+endfunction()
+
+set(kLayers ${kProduct} bench fuzz tests)
+set(violations "")
+foreach(layer IN LISTS kLayers)
+  file(GLOB_RECURSE sources RELATIVE "${ROOT}" "${ROOT}/${layer}/*.h" "${ROOT}/${layer}/*.cpp")
+  foreach(source IN LISTS sources)
+    set(allowed ${allowed_${layer}})
+    # A test folder may use its own helpers.
+    if(source MATCHES "^(tests/[^/]+)/")
+      list(APPEND allowed "${CMAKE_MATCH_1}")
+    endif()
+    file(STRINGS "${ROOT}/${source}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+    foreach(line IN LISTS lines)
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]*)[>\"].*$" "\\1" header
+                           "${line}")
+      if(header MATCHES "(^|/)\\.\\./")
+        string(APPEND violations "  ${source}: ${header} (climbs with ../)\n")
+        continue()
+      endif()
+      include_target("${header}" target)
+      if(target STREQUAL "")
+        continue()
+      endif()
+      # Only the project's own folders are judged; <gtest/gtest.h> and the like are not.
+      string(REGEX REPLACE "/.*$" "" top "${target}")
+      if(NOT top IN_LIST kLayers)
+        continue()
+      endif()
+      if(NOT target IN_LIST allowed)
+        string(APPEND violations "  ${source}: ${header}\n")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+if(violations)
+  message(FATAL_ERROR "Includes that point the wrong way between layers:\n${violations}")
+endif()
+message(STATUS "Every include points down the layers.")

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Cross-builds the core, the virtual devices, the command-line tool and every
+# test without Qt for 64-bit Windows with mingw-w64, and runs the tests under
+# wine64 through ctest. Installs what it needs on a fresh Debian 12 machine.
+# The window program is Linux-only: Debian has no Qt for mingw.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(cmake ninja-build g++-mingw-w64-x86-64-posix wine64 googletest)
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+    sudo=""
+    [[ $(id -u) -ne 0 ]] && sudo="sudo"
+    $sudo apt-get update
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+build=${BUILD_DIR:-build-mingw}
+mkdir -p "$build"
+build=$(cd "$build" && pwd)
+toolchain=$PWD/cmake/mingw-w64-x86_64.cmake
+
+# GoogleTest from Debian's sources, built once with the same toolchain.
+gtest=$build/googletest
+if [[ ! -f $gtest/lib/cmake/GTest/GTestConfig.cmake ]]; then
+    cmake -S /usr/src/googletest -B "$build/googletest-build" -G Ninja \
+        -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_INSTALL_PREFIX="$gtest"
+    cmake --build "$build/googletest-build" -j2
+    cmake --install "$build/googletest-build"
+fi
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVAN_WARNINGS_AS_ERRORS=ON -DZORVAN_BUILD_APP=OFF \
+    -DZORVAN_BUILD_BENCH=OFF -DCMAKE_FIND_ROOT_PATH="$gtest" "$@"
+cmake --build "$build" -j2
+# scripts/windows-kernel-test.sh only needs the programs.
+[[ ${ZORVAN_WINDOWS_TESTS:-run} == build-only ]] && exit 0
+
+# A prefix of our own, made once (about 25 s); one wine server kept running
+# for the whole ctest run, so each test program starts in well under a second.
+export WINEPREFIX=$build/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+wine=/usr/lib/wine/wine64
+wineserver=/usr/lib/wine/wineserver64
+"$wine" wineboot --init
+"$wineserver" --persistent
+trap '"$wineserver" --kill' EXIT
+ctest --test-dir "$build" -j2 --output-on-failure

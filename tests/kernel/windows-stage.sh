@@ -1,0 +1,55 @@
+#!/bin/bash
+# SPDX-License-Identifier: MIT
+# The Windows build in the kernel rig's guest, run by guest.sh once the gadget
+# and its firmware are set up: plugs the gadget in, starts wine on the prefix
+# scripts/windows-kernel-test.sh made fresh on the host (a prefix takes 700 MB,
+# more than the guest's memory holds; the overlay keeps the host's copy
+# unchanged), lists the devices with the Windows zorvan-wifi, and runs
+# windows_exchange_test on the gadget's path. Fails when the firmware
+# rejected any wire report.
+# Usage: windows-stage.sh <Windows build dir> <gadget UDC file> <UDC> <firmware state dir>
+set -euo pipefail
+
+windows_build=$1
+udc_file=$2
+udc=$3
+firmware_state=$4
+wine=/usr/lib/wine/wine64
+# Made by scripts/windows-kernel-test.sh, with winebus's hidraw bus switched on.
+export WINEPREFIX=$windows_build/kernel-wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+
+seconds_since() {
+    echo $(($(date +%s) - $1))
+}
+
+echo "$udc" >"$udc_file"
+udevadm settle
+
+started=$(date +%s)
+# A Windows program ends its lines with CR LF.
+list=$("$wine" "$windows_build/cli/zorvan-wifi.exe" list --all | tr -d '\r')
+list_seconds=$(seconds_since "$started")
+echo "$list"
+# The list's text doubles every backslash, as it escapes the strings it shows.
+path=$(awk '$2 == "1234/00AB" { print $NF }' <<<"$list" | sed 's/\\\\/\\/g')
+if [[ -z $path ]]; then
+    echo "windows-stage.sh: zorvan-wifi list --all does not show 1234/00AB" >&2
+    exit 1
+fi
+
+started=$(date +%s)
+# Through a pipe: on the serial console wine would draw its own console.
+GTEST_COLOR=no "$wine" "$windows_build/tests/kernel/windows_exchange_test.exe" "$path" \
+    "Z:${firmware_state//\//\\}" | cat
+exchange_seconds=$(seconds_since "$started")
+
+if ! grep -qx "rejected 0" "$firmware_state/status"; then
+    echo "windows-stage.sh: the firmware rejected wire reports:" >&2
+    cat "$firmware_state/status" >&2
+    exit 1
+fi
+
+echo "ZORVAN-KERNEL-REPORT begin"
+echo "zorvan-wifi list --all, wine starting cold: ${list_seconds} s"
+echo "exchange test: ${exchange_seconds} s"
+echo "ZORVAN-KERNEL-REPORT end"
