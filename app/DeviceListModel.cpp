@@ -1,4 +1,5 @@
 #include "DeviceListModel.h"
+#include "device/DeviceText.h"
 
 #include "hid/JvHidDevice.h"
 #include "hid/uHidDevice.h"
@@ -45,8 +46,7 @@ void TDeviceListModel::vstDeviceGetText(int row, int Column, QString& CellText) 
             CellText = QString::fromStdWString(device->ProductName());
             break;
         case kIdColumn:
-            CellText = QString::asprintf("%.4X/%.4X", static_cast<unsigned>(device->VendorID()),
-                                         static_cast<unsigned>(device->ProductID()));
+            CellText = QString::fromStdString(VidPidText(device->VendorID(), device->ProductID()));
             break;
         case kSerialColumn:
             CellText = QString::fromStdWString(device->SerialNumber());

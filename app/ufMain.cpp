@@ -23,6 +23,7 @@
 #include "ZorvanApplication.h"
 #include "device/Configuration.h"
 #include "device/DeviceFilter.h"
+#include "device/DeviceText.h"
 #include "device/Exchange.h"
 #include "hid/JvHidDevice.h"
 #include "hid/JvHidDeviceController.h"
@@ -33,10 +34,6 @@
 
 namespace {
 
-const QString kLoadFailedMessage = QStringLiteral("Loading configuration failed!");
-const QString kSaveFailedMessage = QStringLiteral("Saving configuration failed!");
-const QString kSavedMessage = QStringLiteral("Configuration was saved successfully.");
-const QString kNoDeviceMessage = QStringLiteral("No device found!");
 const QString kIpRefusedMessage = QStringLiteral("IP address is not valid!");
 const QString kMaskRefusedMessage = QStringLiteral("Net mask is not valid!");
 const QString kPassUnsetHint = QStringLiteral("Password is not set!");
@@ -270,7 +267,7 @@ void TfrmMain::RunQueuedFocusStep() {
 void TfrmMain::btnScanClick() {
     Rescan();
     if (VisibleRowCount() == 0)
-        ShowMessage(kNoDeviceMessage);
+        ShowMessage(QString::fromLatin1(kNoDeviceMessage));
 }
 
 void TfrmMain::btnLoadClick() {
@@ -278,7 +275,7 @@ void TfrmMain::btnLoadClick() {
     if (LoadConfiguration(SelectedDevice(), record))
         ConfigurationToControls(record);
     else
-        ShowMessage(kLoadFailedMessage);
+        ShowMessage(QString::fromLatin1(kLoadFailedMessage));
 }
 
 void TfrmMain::btnSaveClick() {
@@ -294,7 +291,8 @@ void TfrmMain::btnSaveClick() {
         refusal.Box->selectAll();
         return;
     }
-    ShowMessage(SaveConfiguration(device, record) ? kSavedMessage : kSaveFailedMessage);
+    ShowMessage(QString::fromLatin1(SaveConfiguration(device, record) ? kSavedMessage
+                                                                      : kSaveFailedMessage));
 }
 
 void TfrmMain::btnCloseClick() {

@@ -1,6 +1,7 @@
 #include "cli/CliCommand.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <string_view>
 
@@ -19,47 +20,137 @@ constexpr TVerbSet Verbs(std::initializer_list<TVerb> verbs) {
 }
 
 constexpr TVerbSet kDeviceVerbs =
-    Verbs({TVerb::List, TVerb::Show, TVerb::Set, TVerb::Export, TVerb::Import});
-constexpr TVerbSet kWritingVerbs = Verbs({TVerb::Set, TVerb::Import});
+    Verbs({TVerb::List, TVerb::Show, TVerb::Set, TVerb::Export, TVerb::Import, TVerb::Provision});
+constexpr TVerbSet kExchangeVerbs =
+    Verbs({TVerb::Show, TVerb::Set, TVerb::Export, TVerb::Import, TVerb::Provision});
+constexpr TVerbSet kWritingVerbs = Verbs({TVerb::Set, TVerb::Import, TVerb::Provision});
+constexpr TVerbSet kSettingVerbs = Verbs({TVerb::Set, TVerb::Provision});
 
-// One option: either a flag (Flag set) or an option with a value (Value set).
+using TFlagTarget = bool* (*)(TCliCommand&);
+using TValueTarget = std::optional<std::string>* (*)(TCliCommand&);
+
+// One option: a flag (Flag set) or an option with a value (Value set), with
+// its line in the help.
 struct TOptionSpec {
     std::string_view Name;
     TVerbSet Verbs;
-    bool TCliCommand::*Flag;
-    std::optional<std::string> TCliCommand::*Value;
+    TFlagTarget Flag;
+    TValueTarget Value;
+    std::string_view Help;
 };
 
 constexpr TOptionSpec kOptions[] = {
-    {"--virtual", kDeviceVerbs, &TCliCommand::Virtual, nullptr},
-    {"--json", Verbs({TVerb::List, TVerb::Show, TVerb::Set, TVerb::Import}), &TCliCommand::Json,
-     nullptr},
-    {"--all", Verbs({TVerb::List}), &TCliCommand::AllDevices, nullptr},
-    {"--show-password", Verbs({TVerb::Show}), &TCliCommand::ShowPassword, nullptr},
-    {"--no-verify", kWritingVerbs, &TCliCommand::NoVerify, nullptr},
-    {"--password-stdin", kWritingVerbs, &TCliCommand::PasswordStdin, nullptr},
-    {"--password-file", kWritingVerbs, nullptr, &TCliCommand::PasswordFile},
-    {"--ssid", Verbs({TVerb::Set}), nullptr, &TCliCommand::Ssid},
-    {"--security", Verbs({TVerb::Set}), nullptr, &TCliCommand::Security},
-    {"--dhcp", Verbs({TVerb::Set}), nullptr, &TCliCommand::Dhcp},
-    {"--ip", Verbs({TVerb::Set}), nullptr, &TCliCommand::Ip},
-    {"--mask", Verbs({TVerb::Set}), nullptr, &TCliCommand::Mask},
-    {"--output", Verbs({TVerb::Export}), nullptr, &TCliCommand::OutputFile},
-    {"--input", Verbs({TVerb::Import}), nullptr, &TCliCommand::InputFile},
+    {"--virtual", kDeviceVerbs, [](TCliCommand& c) { return &c.Virtual; }, nullptr,
+     "--virtual            Work on the demo's virtual devices instead of real ones."},
+    {"--json", kDeviceVerbs, [](TCliCommand& c) { return &c.Json; }, nullptr,
+     "--json               Print results as JSON (shapes in docs/cli.md); errors as\n"
+     "                     {\"error\": {...}}. provision: one JSON object per line."},
+    {"--debug", kExchangeVerbs, [](TCliCommand& c) { return &c.Debug; }, nullptr,
+     "--debug              Trace every exchange on standard error: each report out and\n"
+     "                     in (hex, pass phrases masked), with times since the request,\n"
+     "                     and why an exchange failed."},
+    {"--all", Verbs({TVerb::List}), [](TCliCommand& c) { return &c.AllDevices; }, nullptr,
+     "--all                list: every HID device, not only modules."},
+    {"--show-password", Verbs({TVerb::Show}), [](TCliCommand& c) { return &c.ShowPassword; },
+     nullptr, "--show-password      show: print the pass phrase."},
+    {"--no-verify", kWritingVerbs, [](TCliCommand& c) { return &c.NoVerify; }, nullptr,
+     "--no-verify          Do not load the configuration back after saving."},
+    {"--force", kWritingVerbs, [](TCliCommand& c) { return &c.Force; }, nullptr,
+     "--force              Write a pass phrase that does not suit the security mode\n"
+     "                     (WPA and WPA2 need 8 to 63 characters, WEP 5 or 13, or 10\n"
+     "                     or 26 hex digits), or none at all for such a mode."},
+    {"--password-stdin", kWritingVerbs, [](TCliCommand& c) { return &c.PasswordStdin; }, nullptr,
+     "--password-stdin     Read the pass phrase from the first line of standard\n"
+     "                     input; on a terminal, ask for it twice without echo."},
+    {"--password-file", kWritingVerbs, nullptr, [](TCliCommand& c) { return &c.PasswordFile; },
+     "--password-file FILE Read the pass phrase from the first line of FILE.\n"
+     "                     The pass phrase is never taken from the command line.\n"
+     "                     Same rules as for the SSID; an empty line clears it."},
+    {"--ssid", kSettingVerbs, nullptr, [](TCliCommand& c) { return &c.Settings.Ssid; },
+     "--ssid TEXT          Network name: at most 30 Latin-1 characters, not\n"
+     "                     beginning with a space or control character."},
+    {"--security", kSettingVerbs, nullptr, [](TCliCommand& c) { return &c.Settings.Security; },
+     "--security MODE      A code 0 to 7 or a name, case and spaces ignored:\n"
+     "                     0 Open, 1 WEP (Open), 2 WEP (Shared), 3 WPA (TKIP),\n"
+     "                     4 WPA (AES), 5 WPA2 (AES), 6 WPA2 (TKIP), 7 WPA2 (MIXED)\n"
+     "                     (e.g. wpa2aes)."},
+    {"--dhcp", kSettingVerbs, nullptr, [](TCliCommand& c) { return &c.Settings.Dhcp; },
+     "--dhcp on|off        Address assignment by DHCP."},
+    {"--ip", kSettingVerbs, nullptr, [](TCliCommand& c) { return &c.Settings.Ip; },
+     "--ip A.B.C.D         IPv4 address."},
+    {"--mask", kSettingVerbs, nullptr, [](TCliCommand& c) { return &c.Settings.Mask; },
+     "--mask A.B.C.D       IPv4 net mask (a mask that is not contiguous gets a warning)."},
+    {"--output", Verbs({TVerb::Export}), nullptr, [](TCliCommand& c) { return &c.OutputFile; },
+     "--output FILE        export: write to FILE (through a temporary file renamed\n"
+     "                     into place) instead of standard output; - is standard output."},
+    {"--input", Verbs({TVerb::Import, TVerb::Provision}), nullptr,
+     [](TCliCommand& c) { return &c.InputFile; },
+     "--input FILE         The JSON file (as export writes it) to apply; - is\n"
+     "                     standard input."},
+    {"--table", Verbs({TVerb::Provision}), nullptr, [](TCliCommand& c) { return &c.TableFile; },
+     "--table FILE         provision: settings per serial number, one JSON object per\n"
+     "                     line: {\"serial\": \"ZW-000101\", \"ssid\": ..., \"ip\": ...}\n"
+     "                     with the members of an export file."},
+    {"--count", Verbs({TVerb::Provision}), nullptr, nullptr,
+     "--count N            provision: stop after N modules (default: run until Ctrl-C)."},
 };
+
+// Options every verb takes, handled before anything else.
+constexpr std::string_view kHelpOptions[] = {"--help", "-h", "--version"};
 
 struct TVerbName {
     std::string_view Name;
     TVerb Verb;
+    std::string_view Synopsis;
 };
 
 constexpr TVerbName kVerbNames[] = {
-    {"list", TVerb::List},     {"show", TVerb::Show},     {"set", TVerb::Set},
-    {"export", TVerb::Export}, {"import", TVerb::Import}, {"help", TVerb::Help},
+    {"list", TVerb::List,
+     "list [--all] [--json]\n"
+     "    The modules plugged in: index, VID/PID, serial number, whether this user\n"
+     "    may open the device, vendor, product and device path. --all lists every\n"
+     "    HID device.\n"},
+    {"show", TVerb::Show,
+     "show DEVICE... [--show-password] [--json]\n"
+     "    Loads and prints each module's configuration. The pass phrase is printed\n"
+     "    only with --show-password; otherwise only whether one is set.\n"},
+    {"set", TVerb::Set,
+     "set DEVICE... [--ssid TEXT] [--password-stdin | --password-file FILE]\n"
+     "              [--security MODE] [--dhcp on|off] [--ip A.B.C.D] [--mask A.B.C.D]\n"
+     "              [--no-verify] [--force] [--json]\n"
+     "    Loads each module, changes the fields given, saves, then loads again and\n"
+     "    compares every written field (unless --no-verify).\n"},
+    {"export", TVerb::Export,
+     "export DEVICE [--output FILE]\n"
+     "    Writes the configuration as JSON, without the pass phrase, to FILE or\n"
+     "    standard output.\n"},
+    {"import", TVerb::Import,
+     "import DEVICE... --input FILE [--password-stdin | --password-file FILE]\n"
+     "              [--no-verify] [--force] [--json]\n"
+     "    Writes the fields present in FILE (the JSON export writes), verified as\n"
+     "    with set.\n"},
+    {"provision", TVerb::Provision,
+     "provision [--ssid TEXT] [--security MODE] [--dhcp on|off] [--ip A.B.C.D]\n"
+     "          [--mask A.B.C.D] [--input FILE] [--table FILE]\n"
+     "          [--password-stdin | --password-file FILE] [--count N]\n"
+     "          [--no-verify] [--force] [--json]\n"
+     "    Waits for modules to be plugged in and writes the settings to each one\n"
+     "    that arrives, verified as with set, one line per module. A module is\n"
+     "    written once while it stays plugged in. Runs until Ctrl-C or until\n"
+     "    --count modules are done; the exit status is the worst outcome.\n"},
+    {"help", TVerb::Help,
+     "help [VERB]\n"
+     "    This text, or the help of one verb (also: VERB --help).\n"},
 };
+
+constexpr int kMaxCount = 1000000;
 
 [[noreturn]] void Fail(const std::string& message) {
     throw ECliError(TExitCode::Usage, message + " (see zorvan-wifi --help)");
+}
+
+bool IsCountOption(const TOptionSpec& option) {
+    return option.Name == "--count";
 }
 
 const TOptionSpec* FindOption(std::string_view name) {
@@ -69,6 +160,18 @@ const TOptionSpec* FindOption(std::string_view name) {
     return nullptr;
 }
 
+bool IsOptionName(std::string_view word) {
+    return FindOption(word) != nullptr ||
+           std::find(std::begin(kHelpOptions), std::end(kHelpOptions), word) !=
+               std::end(kHelpOptions);
+}
+
+const TVerbName* FindVerb(std::string_view word) {
+    const auto* entry = std::find_if(std::begin(kVerbNames), std::end(kVerbNames),
+                                     [&](const TVerbName& e) { return e.Name == word; });
+    return entry == std::end(kVerbNames) ? nullptr : entry;
+}
+
 std::string_view VerbWord(TVerb verb) {
     for (const TVerbName& entry : kVerbNames)
         if (entry.Verb == verb)
@@ -76,13 +179,23 @@ std::string_view VerbWord(TVerb verb) {
     return {};
 }
 
+int ParseCount(const std::string& text) {
+    int count = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
+    if (error != std::errc() || end != text.data() + text.size() || count < 1 || count > kMaxCount)
+        Fail("--count needs a number from 1 to " + std::to_string(kMaxCount) + ", not '" +
+             EscapeControls(text) + "'");
+    return count;
+}
+
 void CheckDeviceCount(const TCliCommand& command) {
     const size_t count = command.Devices.size();
     const std::string verb(VerbWord(command.Verb));
     switch (command.Verb) {
         case TVerb::List:
+        case TVerb::Provision:
             if (count != 0)
-                Fail("list takes no DEVICE");
+                Fail(verb + " takes no DEVICE");
             break;
         case TVerb::Export:
             if (count != 1)
@@ -103,28 +216,45 @@ void CheckDeviceCount(const TCliCommand& command) {
 void CheckCombinations(const TCliCommand& command) {
     if (command.PasswordStdin && command.PasswordFile)
         Fail("give either --password-stdin or --password-file, not both");
-    if (command.Verb == TVerb::Set && !command.Ssid && !command.Security && !command.Dhcp &&
-        !command.Ip && !command.Mask && !command.PasswordStdin && !command.PasswordFile)
-        Fail(
-            "set needs at least one of --ssid, --password-stdin, --password-file, --security, "
-            "--dhcp, --ip, --mask");
+    if (command.PasswordStdin && command.InputFile == "-")
+        Fail("--input - and --password-stdin both read standard input; give one of them");
     if (command.Verb == TVerb::Import && !command.InputFile)
         Fail("import needs --input FILE");
 }
 
-}  // namespace
-
-TCliCommand ParseCommandLine(const std::vector<std::string>& args) {
-    // Asking for help is never a usage error, whatever else the line holds.
+// The help asked for by "--help" anywhere (before "--"), with the verb named
+// among the words if any.
+std::optional<TCliCommand> HelpRequest(const std::vector<std::string>& args) {
+    std::optional<TVerb> verb;
+    for (const std::string& word : args) {
+        if (word == "--")
+            break;
+        if (!verb) {
+            if (const TVerbName* entry = FindVerb(word);
+                entry != nullptr && entry->Verb != TVerb::Help)
+                verb = entry->Verb;
+        }
+    }
     for (const std::string& word : args) {
         if (word == "--")
             break;
         if (word == "--help" || word == "-h" || word == "--version") {
             TCliCommand plain;
             plain.Verb = word == "--version" ? TVerb::Version : TVerb::Help;
+            if (plain.Verb == TVerb::Help)
+                plain.HelpVerb = verb;
             return plain;
         }
     }
+    return std::nullopt;
+}
+
+}  // namespace
+
+TCliCommand ParseCommandLine(const std::vector<std::string>& args) {
+    // Asking for help is never a usage error, whatever else the line holds.
+    if (std::optional<TCliCommand> help = HelpRequest(args))
+        return *help;
 
     TCliCommand command;
     std::optional<TVerb> verb;
@@ -140,9 +270,8 @@ TCliCommand ParseCommandLine(const std::vector<std::string>& args) {
                 command.Devices.push_back(word);
                 continue;
             }
-            const auto* entry = std::find_if(std::begin(kVerbNames), std::end(kVerbNames),
-                                             [&](const TVerbName& e) { return e.Name == word; });
-            if (entry == std::end(kVerbNames))
+            const TVerbName* entry = FindVerb(word);
+            if (entry == nullptr)
                 Fail("unknown command '" + EscapeControls(word) + "'");
             verb = entry->Verb;
             continue;
@@ -159,25 +288,46 @@ TCliCommand ParseCommandLine(const std::vector<std::string>& args) {
         if (std::find(given.begin(), given.end(), option) != given.end())
             Fail("option " + name + " given twice");
         given.push_back(option);
-        if (option->Flag != nullptr) {
+        const bool takesValue = option->Flag == nullptr;
+        if (!takesValue) {
             if (equals != std::string::npos)
                 Fail("option " + name + " takes no value");
-            command.*(option->Flag) = true;
-        } else if (equals != std::string::npos) {
-            command.*(option->Value) = word.substr(equals + 1);
+            *option->Flag(command) = true;
+            continue;
+        }
+        std::string value;
+        if (equals != std::string::npos) {
+            value = word.substr(equals + 1);
         } else if (i + 1 < args.size()) {
-            command.*(option->Value) = args[++i];
+            // A forgotten value must not swallow the next option: "--ssid
+            // --virtual" would otherwise write "--virtual" to real modules.
+            if (IsOptionName(args[i + 1]))
+                Fail("option " + name + " needs a value, and '" + args[i + 1] +
+                     "' is an option; to give it as the value, write " + name + "=" + args[i + 1]);
+            value = args[++i];
         } else {
             Fail("option " + name + " needs a value");
         }
+        if (IsCountOption(*option))
+            command.Count = ParseCount(value);
+        else
+            *option->Value(command) = std::move(value);
     }
 
     if (!verb)
         Fail("no command given");
     command.Verb = *verb;
     if (command.Verb == TVerb::Help) {
-        if (!command.Devices.empty() || !given.empty())
-            Fail("help takes no arguments");
+        if (!given.empty() || command.Devices.size() > 1)
+            Fail("help takes at most one VERB");
+        if (!command.Devices.empty()) {
+            const TVerbName* entry = FindVerb(command.Devices.front());
+            if (entry == nullptr)
+                Fail("no help for '" + EscapeControls(command.Devices.front()) +
+                     "': not a command");
+            command.HelpVerb = entry->Verb;
+            command.Devices.clear();
+        }
         return command;
     }
     for (const TOptionSpec* option : given) {
@@ -190,72 +340,56 @@ TCliCommand ParseCommandLine(const std::vector<std::string>& args) {
     return command;
 }
 
-std::string UsageText() {
-    return R"(Usage: zorvan-wifi COMMAND [DEVICE...] [OPTIONS]
+bool AsksForJson(const std::vector<std::string>& args) {
+    for (const std::string& word : args) {
+        if (word == "--")
+            break;
+        if (word == "--json")
+            return true;
+    }
+    return false;
+}
 
-Reads and writes the Wi-Fi settings of Zorvan Wi-Fi modules (HID devices whose
-vendor string contains HELMARK and whose product string contains ZORVAN and WIFI).
-
-Commands:
-  list [--all] [--json]
-      The modules plugged in: index, VID/PID, serial number, whether this user
-      may open the device, vendor, product and device path. --all lists every
-      HID device.
-  show DEVICE... [--show-password] [--json]
-      Loads and prints each module's configuration. The pass phrase is printed
-      only with --show-password; otherwise only whether one is set.
-  set DEVICE... [--ssid TEXT] [--password-stdin | --password-file FILE]
-                [--security MODE] [--dhcp on|off] [--ip A.B.C.D] [--mask A.B.C.D]
-                [--no-verify] [--json]
-      Loads each module, changes the fields given, saves, then loads again and
-      compares every written field (unless --no-verify).
-  export DEVICE [--output FILE]
-      Writes the configuration as JSON, without the pass phrase, to FILE or
-      standard output.
-  import DEVICE... --input FILE [--password-stdin | --password-file FILE]
-                [--no-verify] [--json]
-      Writes the fields present in FILE (the JSON export writes), verified as
-      with set.
-  help
-      This text.
-
-DEVICE is an index from list, a serial number, a device path, or all (every
-module). Several DEVICEs are handled one after another; one module's failure
-does not stop the others.
-
-Options:
-  --virtual            Work on the demo's virtual devices instead of real ones.
-  --json               Print results as JSON (shapes in docs/cli.md).
-  --ssid TEXT          Network name: at most 30 Latin-1 characters, not
-                       beginning with a space or control character.
-  --password-stdin     Read the pass phrase from the first line of standard
-                       input; on a terminal, ask for it twice without echo.
-  --password-file FILE Read the pass phrase from the first line of FILE.
-                       The pass phrase is never taken from the command line.
-                       Same rules as for the SSID; an empty line clears it.
-  --security MODE      A code 0 to 7 or a name, case and spaces ignored:
-                       0 Open, 1 WEP (Open), 2 WEP (Shared), 3 WPA (TKIP),
-                       4 WPA (AES), 5 WPA2 (AES), 6 WPA2 (TKIP), 7 WPA2 (MIXED)
-                       (e.g. wpa2aes).
-  --dhcp on|off        Address assignment by DHCP.
-  --ip A.B.C.D         IPv4 address.
-  --mask A.B.C.D       IPv4 net mask.
-  --no-verify          Do not load the configuration back after saving.
-  --show-password      show: print the pass phrase.
-  --output FILE        export: write to FILE instead of standard output.
-  --input FILE         import: the JSON file to apply.
-  --help, -h           This text.
-  --version            The program's version.
-
-Exit status:
-  0  success
-  1  a module failed: no answer, refused, or a field differs after saving
-  2  usage or invalid input (nothing was sent), or an output file could not
-     be written
-  3  no module matches DEVICE
-  4  permission denied opening a device; install the udev rule
-     70-zorvan-wifi.rules (see docs/cli.md)
-
-Results go to standard output, messages to standard error.
-)";
+std::string UsageText(std::optional<TVerb> verb) {
+    std::string text = "Usage: zorvan-wifi COMMAND [DEVICE...] [OPTIONS]\n\n";
+    if (!verb)
+        text +=
+            "Reads and writes the Wi-Fi settings of Zorvan Wi-Fi modules (HID devices whose\n"
+            "vendor string contains HELMARK and whose product string contains ZORVAN and WIFI).\n\n"
+            "Commands:\n";
+    for (const TVerbName& entry : kVerbNames)
+        if (!verb || entry.Verb == *verb)
+            text += "  " + std::string(entry.Synopsis);
+    const TVerbSet shown = verb ? Verbs({*verb}) : ~TVerbSet{0};
+    if (!verb || *verb != TVerb::List)
+        text +=
+            "\nDEVICE is an index from list, a serial number, a device path, or all (every\n"
+            "module). Several DEVICEs are handled at the same time, each through its own\n"
+            "link; one module's failure does not stop the others.\n";
+    text += "\nOptions:\n";
+    for (const TOptionSpec& option : kOptions) {
+        if ((option.Verbs & shown) == 0)
+            continue;
+        std::string help(option.Help);
+        text += "  ";
+        for (const char c : help) {
+            text += c;
+            if (c == '\n')
+                text += "  ";
+        }
+        text += '\n';
+    }
+    text +=
+        "  --help, -h           This text (after a command: that command's help).\n"
+        "  --version            The program's version.\n"
+        "\nExit status:\n"
+        "  0  success\n"
+        "  1  a module failed: no answer, refused, or a field differs after saving\n"
+        "  2  usage or invalid input (nothing was sent)\n"
+        "  3  no module matches DEVICE\n"
+        "  4  permission denied opening a device; install the udev rule\n"
+        "     70-zorvan-wifi.rules (see docs/cli.md)\n"
+        "  5  the results could not be written (standard output or --output FILE)\n"
+        "\nResults go to standard output, messages to standard error.\n";
+    return text;
 }

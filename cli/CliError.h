@@ -13,6 +13,7 @@ enum class TExitCode : int {
     Usage = 2,             // bad command line or input; nothing was sent
     NoModule = 3,          // no module matches a DEVICE argument
     PermissionDenied = 4,  // a device node could not be opened for lack of rights
+    OutputFailed = 5,      // the results could not be written
 };
 
 // A failure that ends the whole run before any module is written; what() is

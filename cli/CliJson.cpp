@@ -2,6 +2,7 @@
 
 #include "cli/SecurityMode.h"
 #include "cli/TextEncoding.h"
+#include "device/DeviceText.h"
 #include "text/Conversions.h"
 
 namespace {
@@ -24,63 +25,79 @@ const char* ResultName(TModuleResult result) {
 
 }  // namespace
 
-TJsonValue DeviceJson(const TDeviceEntry& entry) {
-    TJsonValue device = TJsonValue::Object();
-    device.Add("index", entry.Index);
-    device.Add("vendor", entry.VendorName);
-    device.Add("product", entry.ProductName);
-    device.Add("vidPid", VidPidText(entry.VendorID, entry.ProductID));
-    device.Add("serialNumber", entry.SerialNumber);
-    device.Add("path", entry.Path);
-    device.Add("module", entry.IsModule);
-    device.Add("access", AccessName(entry.Access));
+TJson DeviceJson(const TDeviceEntry& entry) {
+    TJson device = TJson::object();
+    device["index"] = entry.Index;
+    device["vendor"] = entry.VendorName;
+    device["product"] = entry.ProductName;
+    device["vidPid"] = VidPidText(entry.VendorID, entry.ProductID);
+    device["serialNumber"] = entry.SerialNumber;
+    device["path"] = entry.Path;
+    device["module"] = entry.IsModule;
+    device["access"] = AccessName(entry.Access);
+    device["vendorId"] = entry.VendorID;
+    device["productId"] = entry.ProductID;
     return device;
 }
 
-TJsonValue ConfigurationJson(const TZorvanWifiConfiguration& configuration, bool withPassword) {
-    TJsonValue json = TJsonValue::Object();
-    json.Add("ssid", Latin1ToUtf8(configuration.Ssid));
-    json.Add("passwordSet", !configuration.Password.empty());
+TJson ConfigurationJson(const TZorvanWifiConfiguration& configuration, bool withPassword) {
+    TJson json = TJson::object();
+    json["ssid"] = Latin1ToUtf8(configuration.Ssid);
+    json["passwordSet"] = !configuration.Password.empty();
     if (withPassword)
-        json.Add("password", Latin1ToUtf8(configuration.Password));
-    json.Add("security", static_cast<int>(configuration.Security));
+        json["password"] = Latin1ToUtf8(configuration.Password);
+    json["security"] = configuration.Security;
     const std::string mode = SecurityModeText(configuration.Security);
-    json.Add("securityName", mode.empty() ? TJsonValue(nullptr) : TJsonValue(mode));
-    json.Add("dhcp", configuration.Dhcp);
-    json.Add("ip", IpToText(configuration.Ip));
-    json.Add("mask", IpToText(configuration.Mask));
-    json.Add("mac", MacToText(configuration.Mac, kMacSeparator));
+    json["securityName"] = mode.empty() ? TJson(nullptr) : TJson(mode);
+    json["dhcp"] = configuration.Dhcp;
+    json["ip"] = IpToText(configuration.Ip);
+    json["mask"] = IpToText(configuration.Mask);
+    json["mac"] = MacToText(configuration.Mac, kMacSeparator);
     return json;
 }
 
-TJsonValue DeviceListJson(const std::vector<const TDeviceEntry*>& devices) {
-    TJsonValue list = TJsonValue::Array();
+TJson ExportJson(const TZorvanWifiConfiguration& configuration) {
+    TJson json = ConfigurationJson(configuration, false);
+    json["formatVersion"] = kExportFormatVersion;
+    return json;
+}
+
+TJson DeviceListJson(const std::vector<const TDeviceEntry*>& devices) {
+    TJson list = TJson::array();
     for (const TDeviceEntry* entry : devices)
-        list.Push(DeviceJson(*entry));
-    TJsonValue json = TJsonValue::Object();
-    json.Add("devices", std::move(list));
+        list.push_back(DeviceJson(*entry));
+    TJson json = TJson::object();
+    json["devices"] = std::move(list);
     return json;
 }
 
-TJsonValue OutcomesJson(const std::vector<TModuleOutcome>& outcomes, bool withFields,
-                        bool withPassword) {
-    TJsonValue modules = TJsonValue::Array();
-    for (const TModuleOutcome& outcome : outcomes) {
-        TJsonValue module = TJsonValue::Object();
-        module.Add("device", DeviceJson(*outcome.Device));
-        module.Add("result", ResultName(outcome.Result));
-        module.Add("message", outcome.Message);
-        if (withFields) {
-            TJsonValue fields = TJsonValue::Array();
-            for (const std::string& field : outcome.DifferingFields)
-                fields.Push(field);
-            module.Add("differingFields", std::move(fields));
-        }
-        if (outcome.Configuration)
-            module.Add("configuration", ConfigurationJson(*outcome.Configuration, withPassword));
-        modules.Push(std::move(module));
-    }
-    TJsonValue json = TJsonValue::Object();
-    json.Add("modules", std::move(modules));
+TJson OutcomeJson(const TModuleOutcome& outcome, bool withFields, bool withPassword) {
+    TJson module = TJson::object();
+    module["device"] = DeviceJson(*outcome.Device);
+    module["result"] = ResultName(outcome.Result);
+    module["message"] = outcome.Message;
+    if (withFields)
+        module["differingFields"] = outcome.DifferingFields;
+    if (outcome.Configuration)
+        module["configuration"] = ConfigurationJson(*outcome.Configuration, withPassword);
+    return module;
+}
+
+TJson OutcomesJson(const std::vector<TModuleOutcome>& outcomes, bool withFields,
+                   bool withPassword) {
+    TJson modules = TJson::array();
+    for (const TModuleOutcome& outcome : outcomes)
+        modules.push_back(OutcomeJson(outcome, withFields, withPassword));
+    TJson json = TJson::object();
+    json["modules"] = std::move(modules);
+    return json;
+}
+
+TJson ErrorJson(int exitStatus, const std::string& message) {
+    TJson error = TJson::object();
+    error["exitStatus"] = exitStatus;
+    error["message"] = message;
+    TJson json = TJson::object();
+    json["error"] = std::move(error);
     return json;
 }

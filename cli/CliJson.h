@@ -3,27 +3,40 @@
 #include <vector>
 
 #include "cli/DeviceInventory.h"
-#include "cli/JsonValue.h"
+#include "cli/JsonDocument.h"
 #include "cli/ModuleOutcome.h"
 #include "device/Configuration.h"
 
 // The tool's JSON shapes. Member names and their order are part of the
 // tool's interface (docs/cli.md); add members only at the end.
 
+// The export file's format; import refuses a file of another.
+constexpr int kExportFormatVersion = 1;
+
 // {"index", "vendor", "product", "vidPid", "serialNumber", "path", "module",
-//  "access": "ok" | "denied" | "failed"}
-TJsonValue DeviceJson(const TDeviceEntry& entry);
+//  "access": "ok" | "denied" | "failed", "vendorId", "productId"}
+TJson DeviceJson(const TDeviceEntry& entry);
 
 // {"ssid", "passwordSet", ["password" when withPassword], "security" (code),
 //  "securityName" (item text, null for a code of 8 or more), "dhcp", "ip",
-//  "mask", "mac"}. Also the export file.
-TJsonValue ConfigurationJson(const TZorvanWifiConfiguration& configuration, bool withPassword);
+//  "mask", "mac"}.
+TJson ConfigurationJson(const TZorvanWifiConfiguration& configuration, bool withPassword);
+
+// The export file: ConfigurationJson without the pass phrase, then
+// "formatVersion".
+TJson ExportJson(const TZorvanWifiConfiguration& configuration);
 
 // {"devices": [device...]}
-TJsonValue DeviceListJson(const std::vector<const TDeviceEntry*>& devices);
+TJson DeviceListJson(const std::vector<const TDeviceEntry*>& devices);
 
-// {"modules": [{"device", "result", "message", ["differingFields" when
-// withFields], ["configuration" when loaded]}...]}; result is "loaded",
-// "verified", "saved", "mismatch" or "failed".
-TJsonValue OutcomesJson(const std::vector<TModuleOutcome>& outcomes, bool withFields,
-                        bool withPassword);
+// {"device", "result", "message", ["differingFields" when withFields],
+//  ["configuration" when loaded]}; result is "loaded", "verified", "saved",
+// "mismatch" or "failed".
+TJson OutcomeJson(const TModuleOutcome& outcome, bool withFields, bool withPassword);
+
+// {"modules": [OutcomeJson...]}
+TJson OutcomesJson(const std::vector<TModuleOutcome>& outcomes, bool withFields, bool withPassword);
+
+// {"error": {"exitStatus", "message"}}: what --json prints when a run fails
+// as a whole.
+TJson ErrorJson(int exitStatus, const std::string& message);

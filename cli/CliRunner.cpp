@@ -1,133 +1,95 @@
 #include "cli/CliRunner.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 
 #include "cli/CliCommand.h"
 #include "cli/CliError.h"
 #include "cli/CliJson.h"
+#include "cli/CliOutput.h"
 #include "cli/CliText.h"
 #include "cli/ConfigurationFile.h"
 #include "cli/DeviceAccess.h"
 #include "cli/DeviceSelection.h"
 #include "cli/ModuleOutcome.h"
+#include "cli/ModuleWork.h"
+#include "cli/OutputFile.h"
+#include "cli/Provisioning.h"
 #include "cli/SettingsChange.h"
 #include "cli/TextEncoding.h"
-#include "device/Exchange.h"
-#include "hid/uHidDevice.h"
+#include "text/Conversions.h"
 
 namespace {
 
-constexpr const char* kProgramName = "zorvan-wifi";
-constexpr const char* kLoadFailed = "Loading configuration failed!";
-constexpr const char* kSaveFailed = "Saving configuration failed!";
-
-void ReportError(std::ostream& err, const std::string& message) {
-    err << kProgramName << ": " << message << '\n';
+std::string NoFieldMessage(TVerb verb) {
+    switch (verb) {
+        case TVerb::Import:
+            return "the input file sets no field";
+        case TVerb::Provision:
+            return "provision needs something to write: settings (--ssid, --security, --dhcp, "
+                   "--ip, --mask, a pass phrase), --input FILE or --table FILE";
+        default:
+            break;
+    }
+    return "set needs at least one of --ssid, --password-stdin, --password-file, --security, "
+           "--dhcp, --ip, --mask";
 }
 
-TSettingsChange SettingsToWrite(const TCliCommand& command, const TCliEnvironment& environment) {
-    TSettingsText text;
-    if (command.Verb == TVerb::Import) {
-        const std::string content = ReadWholeFile(*command.InputFile);
-        TJsonValue document;
-        std::string error;
-        if (!ParseJson(content, document, error))
-            throw ECliError(TExitCode::Usage,
-                            "input file " + EscapeControls(*command.InputFile) + ": " + error);
-        text = SettingsFromJson(document);
-    } else {
-        text.Ssid = command.Ssid;
-        text.Security = command.Security;
-        text.Dhcp = command.Dhcp;
-        text.Ip = command.Ip;
-        text.Mask = command.Mask;
+TSettingsText ReadSettingsFile(const std::string& path, std::istream& in) {
+    const std::string content = ReadTextInput(path, in, kMaxInputFileBytes);
+    TJson document;
+    std::string error;
+    if (!ParseJson(content, document, error))
+        throw ECliError(TExitCode::Usage,
+                        "input file " +
+                            (path == "-" ? std::string("(standard input)") : EscapeControls(path)) +
+                            ": " + error);
+    return SettingsFromJson(document);
+}
+
+// Checks one set of settings as the module will store them, warning about
+// what is allowed but likely a mistake.
+TSettingsChange Validated(const TSettingsText& text, bool force, std::ostream& err,
+                          const std::string& where) {
+    const TSettingsChange change = ValidateSettings(text);
+    if (change.Security && change.Password && !force) {
+        if (const std::optional<std::string> problem =
+                PassphraseProblem(*change.Security, *change.Password))
+            throw ECliError(TExitCode::Usage, where + *problem + " (or give --force)");
     }
+    if (change.Mask && !IsContiguousMask(*change.Mask))
+        ReportMessage(err, "warning: " + where + "net mask " + IpToText(*change.Mask) +
+                               " is not contiguous (its one bits are not one run from the "
+                               "left); it is written as given");
+    return change;
+}
+
+// The settings a writing verb was given: options, an input file, a table,
+// and the pass phrase, all checked before any device is opened.
+TProvisionPlan PlanWrites(const TCliCommand& command, const TCliEnvironment& environment) {
+    TSettingsText base = command.Settings;
+    if (command.InputFile)
+        base = Overlaid(ReadSettingsFile(*command.InputFile, environment.In), command.Settings);
+    std::map<std::string, TSettingsText> table;
+    if (command.TableFile)
+        table = SettingsTableFromJsonLines(
+            ReadTextInput(*command.TableFile, environment.In, kMaxInputFileBytes));
     std::optional<std::string> passphrase =
         ReadPassphrase(command, environment.In, environment.PromptSecret);
     if (passphrase) {
-        if (text.Password)
+        if (base.Password)
             throw ECliError(TExitCode::Usage,
                             "the input file holds a pass phrase; do not give another");
-        text.Password = std::move(passphrase);
+        base.Password = std::move(passphrase);
     }
-    if (!text.Ssid && !text.Password && !text.Security && !text.Dhcp && !text.Ip && !text.Mask)
-        throw ECliError(TExitCode::Usage, "the input file sets no field");
-    return ValidateSettings(text);
-}
-
-// A module's exchange may raise the damaged-frame exception; it ends that
-// module's turn only.
-template <typename TOperation>
-TModuleOutcome Guarded(const TDeviceEntry& entry, TOperation operation) {
-    try {
-        return operation();
-    } catch (const std::exception& error) {
-        TModuleOutcome outcome;
-        outcome.Device = &entry;
-        outcome.Message = error.what();
-        return outcome;
-    }
-}
-
-TModuleOutcome LoadModule(const TDeviceEntry& entry) {
-    return Guarded(entry, [&entry] {
-        TModuleOutcome outcome;
-        outcome.Device = &entry;
-        THidDevice link;
-        link.SetDevice(entry.Device);
-        TZorvanWifiConfiguration configuration;
-        if (!LoadConfiguration(&link, configuration)) {
-            outcome.Message = kLoadFailed;
-            return outcome;
-        }
-        outcome.Result = TModuleResult::Loaded;
-        outcome.Message = "loaded";
-        outcome.Configuration = configuration;
-        return outcome;
-    });
-}
-
-TModuleOutcome WriteModule(const TDeviceEntry& entry, const TSettingsChange& change, bool verify) {
-    return Guarded(entry, [&] {
-        TModuleOutcome outcome;
-        outcome.Device = &entry;
-        THidDevice link;
-        link.SetDevice(entry.Device);
-        TZorvanWifiConfiguration written;
-        if (!LoadConfiguration(&link, written)) {
-            outcome.Message = kLoadFailed;
-            return outcome;
-        }
-        ApplySettings(change, written);
-        if (!SaveConfiguration(&link, written)) {
-            outcome.Message = kSaveFailed;
-            return outcome;
-        }
-        if (!verify) {
-            outcome.Result = TModuleResult::Saved;
-            outcome.Message = "saved, not verified";
-            return outcome;
-        }
-        TZorvanWifiConfiguration loaded;
-        if (!LoadConfiguration(&link, loaded)) {
-            outcome.Message = "saved, but loading it back to verify failed";
-            return outcome;
-        }
-        outcome.DifferingFields = DifferingFields(written, loaded);
-        if (!outcome.DifferingFields.empty()) {
-            outcome.Result = TModuleResult::Mismatch;
-            outcome.Message = "saved, but these fields differ when loaded back:";
-            for (const std::string& field : outcome.DifferingFields)
-                outcome.Message += " " + field;
-            return outcome;
-        }
-        outcome.Result = TModuleResult::Verified;
-        outcome.Message = "saved and verified";
-        return outcome;
-    });
+    if (!HasAnyField(base) && table.empty())
+        throw ECliError(TExitCode::Usage, NoFieldMessage(command.Verb));
+    TProvisionPlan plan;
+    if (HasAnyField(base))
+        plan.Base = Validated(base, command.Force, environment.Err, "");
+    for (const auto& [serial, row] : table)
+        plan.BySerial.emplace(serial, Validated(Overlaid(base, row), command.Force, environment.Err,
+                                                "serial " + EscapeControls(serial) + ": "));
+    return plan;
 }
 
 TExitCode Worst(const std::vector<TModuleOutcome>& outcomes) {
@@ -137,10 +99,12 @@ TExitCode Worst(const std::vector<TModuleOutcome>& outcomes) {
     return worst;
 }
 
-void ReportFailures(std::ostream& err, const std::vector<TModuleOutcome>& outcomes) {
-    for (const TModuleOutcome& outcome : outcomes)
+void ReportOutcomes(std::ostream& err, const std::vector<TModuleOutcome>& outcomes) {
+    for (const TModuleOutcome& outcome : outcomes) {
+        WriteTrace(err, outcome);
         if (!Succeeded(outcome.Result))
-            ReportError(err, ModuleLabel(*outcome.Device) + ": " + outcome.Message);
+            ReportMessage(err, ModuleLabel(*outcome.Device) + ": " + outcome.Message);
+    }
 }
 
 int RunList(const TCliCommand& command, const std::vector<TDeviceEntry>& devices,
@@ -154,19 +118,23 @@ int RunList(const TCliCommand& command, const std::vector<TDeviceEntry>& devices
     else
         WriteDeviceTable(environment.Out, shown, command.AllDevices);
     const std::vector<std::string> denied = DeniedPaths(devices);
+    const bool anyModule = std::any_of(devices.begin(), devices.end(),
+                                       [](const TDeviceEntry& entry) { return entry.IsModule; });
     if (!command.AllDevices && !denied.empty())
-        ReportError(environment.Err, "permission denied opening " + std::to_string(denied.size()) +
-                                         " HID device(s); modules among them are not listed (see "
-                                         "list --all). To reach a module, " +
-                                         kUdevRuleHint);
+        ReportMessage(environment.Err, "permission denied opening " +
+                                           std::to_string(denied.size()) +
+                                           " HID device(s); modules among them are not listed "
+                                           "(see list --all). To reach a module, " +
+                                           kUdevRuleHint);
+    // "No modules" must not read as an answer while some could not be looked at.
+    if (!denied.empty() && !anyModule)
+        return static_cast<int>(TExitCode::PermissionDenied);
     return static_cast<int>(TExitCode::Success);
 }
 
 int RunShow(const TCliCommand& command, const std::vector<const TDeviceEntry*>& modules,
-            const TCliEnvironment& environment) {
-    std::vector<TModuleOutcome> outcomes;
-    for (const TDeviceEntry* entry : modules)
-        outcomes.push_back(LoadModule(*entry));
+            const TModuleWork& work, const TCliEnvironment& environment) {
+    const std::vector<TModuleOutcome> outcomes = LoadModules(modules, work);
     if (command.Json) {
         environment.Out << FormatJson(OutcomesJson(outcomes, false, command.ShowPassword));
     } else {
@@ -181,62 +149,70 @@ int RunShow(const TCliCommand& command, const std::vector<const TDeviceEntry*>& 
                                    command.ShowPassword);
         }
     }
-    ReportFailures(environment.Err, outcomes);
+    ReportOutcomes(environment.Err, outcomes);
     return static_cast<int>(Worst(outcomes));
 }
 
 int RunWrite(const TCliCommand& command, const TSettingsChange& change,
-             const std::vector<const TDeviceEntry*>& modules, const TCliEnvironment& environment) {
-    std::vector<TModuleOutcome> outcomes;
-    for (const TDeviceEntry* entry : modules) {
-        outcomes.push_back(WriteModule(*entry, change, !command.NoVerify));
-        if (!command.Json && Succeeded(outcomes.back().Result))
-            environment.Out << ModuleLabel(*entry) << ": " << outcomes.back().Message << '\n';
-    }
-    if (command.Json)
+             const std::vector<const TDeviceEntry*>& modules, const TModuleWork& work,
+             const TCliEnvironment& environment) {
+    const std::vector<TModuleChange> changes(modules.size(), TModuleChange{change, {}});
+    const std::vector<TModuleOutcome> outcomes = WriteModules(modules, changes, work);
+    if (command.Json) {
         environment.Out << FormatJson(OutcomesJson(outcomes, true, false));
-    ReportFailures(environment.Err, outcomes);
+    } else {
+        for (const TModuleOutcome& outcome : outcomes)
+            if (Succeeded(outcome.Result))
+                environment.Out << ModuleLabel(*outcome.Device) << ": " << outcome.Message << '\n';
+    }
+    ReportOutcomes(environment.Err, outcomes);
     return static_cast<int>(Worst(outcomes));
 }
 
-int RunExport(const TCliCommand& command, const TDeviceEntry& module,
+int RunExport(const TCliCommand& command, const TDeviceEntry& module, const TModuleWork& work,
               const TCliEnvironment& environment) {
-    const TModuleOutcome outcome = LoadModule(module);
+    const std::vector<TModuleOutcome> outcomes = LoadModules({&module}, work);
+    ReportOutcomes(environment.Err, outcomes);
+    const TModuleOutcome& outcome = outcomes.front();
     if (!outcome.Configuration) {
-        ReportFailures(environment.Err, {outcome});
+        // Its output is the configuration alone, so a failure is an error document.
+        if (command.Json)
+            environment.Out << FormatJsonLine(
+                ErrorJson(static_cast<int>(TExitCode::ModuleFailed),
+                          ModuleLabel(*outcome.Device) + ": " + outcome.Message));
         return static_cast<int>(TExitCode::ModuleFailed);
     }
-    const std::string document = FormatJson(ConfigurationJson(*outcome.Configuration, false));
-    if (!command.OutputFile) {
+    const std::string document = FormatJson(ExportJson(*outcome.Configuration));
+    if (!command.OutputFile || *command.OutputFile == "-") {
         environment.Out << document;
         return static_cast<int>(TExitCode::Success);
     }
-    std::ofstream file(*command.OutputFile, std::ios::binary | std::ios::trunc);
-    if (file)
-        file << document;
-    if (file)
-        file.close();
-    if (!file)
-        throw ECliError(TExitCode::Usage, "cannot write " + EscapeControls(*command.OutputFile) +
-                                              ": " + std::strerror(errno));
+    bool replaced = false;
+    ReplaceFile(*command.OutputFile, document, replaced);
+    if (replaced)
+        ReportMessage(environment.Err, "replaced " + EscapeControls(*command.OutputFile));
     return static_cast<int>(TExitCode::Success);
 }
 
-int Run(const std::vector<std::string>& args, const TCliEnvironment& environment) {
-    const TCliCommand command = ParseCommandLine(args);
+int Run(const TCliCommand& command, const TCliEnvironment& environment) {
     if (command.Verb == TVerb::Help) {
-        environment.Out << UsageText();
+        environment.Out << UsageText(command.HelpVerb);
         return static_cast<int>(TExitCode::Success);
     }
     if (command.Verb == TVerb::Version) {
-        environment.Out << kProgramName << ' ' << ZORVAN_VERSION << '\n';
+        environment.Out << "zorvan-wifi " << ZORVAN_VERSION << '\n';
         return static_cast<int>(TExitCode::Success);
     }
-    const bool writes = command.Verb == TVerb::Set || command.Verb == TVerb::Import;
-    const TSettingsChange change =
-        writes ? SettingsToWrite(command, environment) : TSettingsChange{};
+    // Every verb but list holds pass phrases: typed, or loaded from a module.
+    if (command.Verb != TVerb::List && environment.ProtectSecrets)
+        environment.ProtectSecrets();
+    const bool writes = command.Verb == TVerb::Set || command.Verb == TVerb::Import ||
+                        command.Verb == TVerb::Provision;
+    const TProvisionPlan plan = writes ? PlanWrites(command, environment) : TProvisionPlan{};
 
     TDeviceBackend backend = environment.OpenBackend(command.Virtual);
+    if (command.Verb == TVerb::Provision)
+        return RunProvision(command, plan, backend, environment);
     backend.Controller->DeviceChange();
     const std::vector<TDeviceEntry> devices =
         TakeInventory(*backend.Controller, backend.IsPermissionDenied);
@@ -244,35 +220,54 @@ int Run(const std::vector<std::string>& args, const TCliEnvironment& environment
         return RunList(command, devices, environment);
 
     const std::vector<const TDeviceEntry*> modules = SelectModules(devices, command.Devices);
+    const TModuleWork work = CommandLineWork(command.Debug, !command.NoVerify, command.Force);
     switch (command.Verb) {
         case TVerb::Show:
-            return RunShow(command, modules, environment);
+            return RunShow(command, modules, work, environment);
         case TVerb::Export:
             if (modules.size() != 1)
                 throw ECliError(TExitCode::Usage, "export writes one module; DEVICE names " +
                                                       std::to_string(modules.size()));
-            return RunExport(command, *modules.front(), environment);
+            return RunExport(command, *modules.front(), work, environment);
         case TVerb::Set:
         case TVerb::Import:
-            return RunWrite(command, change, modules, environment);
+            return RunWrite(command, *plan.Base, modules, work, environment);
         case TVerb::Help:
         case TVerb::Version:
         case TVerb::List:
+        case TVerb::Provision:
             break;
     }
     return static_cast<int>(TExitCode::Success);
 }
 
+// A failure of the whole run: on standard error, and with --json also as a
+// document on standard output (unless that is what failed).
+int Failed(TExitCode code, const std::string& message, bool json,
+           const TCliEnvironment& environment) {
+    ReportMessage(environment.Err, message);
+    if (json && code != TExitCode::OutputFailed) {
+        environment.Out << FormatJsonLine(ErrorJson(static_cast<int>(code), message));
+        try {
+            CheckOutput(environment.Out);
+        } catch (const ECliError& error) {
+            ReportMessage(environment.Err, error.what());
+        }
+    }
+    return static_cast<int>(code);
+}
+
 }  // namespace
 
 int RunCli(const std::vector<std::string>& args, const TCliEnvironment& environment) {
+    const bool json = AsksForJson(args);
     try {
-        return Run(args, environment);
+        const int code = Run(ParseCommandLine(args), environment);
+        CheckOutput(environment.Out);
+        return code;
     } catch (const ECliError& error) {
-        ReportError(environment.Err, error.what());
-        return static_cast<int>(error.Code());
+        return Failed(error.Code(), error.what(), json, environment);
     } catch (const std::exception& error) {
-        ReportError(environment.Err, error.what());
-        return static_cast<int>(TExitCode::ModuleFailed);
+        return Failed(TExitCode::ModuleFailed, error.what(), json, environment);
     }
 }

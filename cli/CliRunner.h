@@ -28,10 +28,21 @@ struct TCliEnvironment {
     std::function<TDeviceBackend(bool virtualDevices)> OpenBackend;
     // Empty when standard input is not a terminal.
     TSecretPrompt PromptSecret;
+    // Called before the run first holds a pass phrase (read from the user or
+    // loaded from a module); may be empty.
+    std::function<void()> ProtectSecrets = {};
+    // provision: a descriptor that becomes readable when the run is to stop
+    // (Ctrl-C); asked once. Empty or -1: only --count ends the run.
+    std::function<int()> StopFd = {};
+    // provision: called each time the run starts waiting for devices to
+    // arrive or leave; may be empty.
+    std::function<void()> OnWaiting = {};
 };
 
 // Runs the tool on args (the words after the program name) and returns its
 // exit status (TExitCode). Every input is checked before any device is
-// opened; modules are handled one after another, each failure reported and
-// the rest carried on with.
+// opened; modules are handled at the same time, each failure reported and
+// the rest carried on with. With --json a failure of the whole run also
+// prints {"error": {...}} on Out. Anything written to Out that is lost
+// (checked at the end) makes the status TExitCode::OutputFailed.
 int RunCli(const std::vector<std::string>& args, const TCliEnvironment& environment);

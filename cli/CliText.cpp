@@ -7,6 +7,7 @@
 #include "cli/DeviceSelection.h"
 #include "cli/SecurityMode.h"
 #include "cli/TextEncoding.h"
+#include "device/DeviceText.h"
 #include "text/Conversions.h"
 
 namespace {

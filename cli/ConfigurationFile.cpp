@@ -7,44 +7,66 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <sstream>
 #include <string_view>
 
 #include "cli/CliError.h"
+#include "cli/CliJson.h"
 #include "cli/TextEncoding.h"
 
 namespace {
 
 constexpr double kLargestByte = 255;
 constexpr std::string_view kInformationOnly[] = {"passwordSet", "securityName", "mac"};
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kSerialMember = "serial";
+constexpr size_t kReadChunk = 64 * 1024;
 
 [[noreturn]] void Reject(const std::string& message) {
     throw ECliError(TExitCode::Usage, "input file: " + message);
 }
 
-std::string StringMember(const std::string& name, const TJsonValue& value) {
-    if (value.Kind() != TJsonValue::TKind::String)
+std::string StringMember(const std::string& name, const TJson& value) {
+    if (!value.is_string())
         Reject("\"" + name + "\" must be a string");
-    return value.AsString();
+    return value.get<std::string>();
 }
 
-std::string SecurityMember(const TJsonValue& value) {
-    if (value.Kind() == TJsonValue::TKind::String)
-        return value.AsString();
-    if (value.Kind() == TJsonValue::TKind::Number) {
-        const double code = value.AsNumber();
+std::string SecurityMember(const TJson& value) {
+    if (value.is_string())
+        return value.get<std::string>();
+    if (value.is_number()) {
+        const double code = value.get<double>();
         if (std::trunc(code) == code && code >= 0 && code <= kLargestByte)
             return std::to_string(static_cast<int>(code));
     }
     Reject("\"security\" must be a code 0 to 7 or a mode name");
 }
 
+// Reads at most maxBytes + 1 bytes, so that more than maxBytes is seen
+// without reading everything an endless source offers.
+std::optional<std::string> ReadBounded(std::istream& in, size_t maxBytes) {
+    std::string content;
+    std::string chunk(kReadChunk, '\0');
+    while (content.size() <= maxBytes) {
+        const size_t want = std::min(chunk.size(), maxBytes + 1 - content.size());
+        in.read(chunk.data(), static_cast<std::streamsize>(want));
+        content.append(chunk.data(), static_cast<size_t>(in.gcount()));
+        if (in.bad())
+            return std::nullopt;
+        if (in.eof())
+            break;
+    }
+    return content;
+}
+
 }  // namespace
 
-TSettingsText SettingsFromJson(const TJsonValue& document) {
-    if (document.Kind() != TJsonValue::TKind::Object)
+TSettingsText SettingsFromJson(const TJson& document) {
+    if (!document.is_object())
         Reject("a JSON object is expected");
     TSettingsText text;
-    for (const auto& [name, value] : document.Members()) {
+    for (const auto& [name, value] : document.items()) {
         if (name == "ssid") {
             text.Ssid = StringMember(name, value);
         } else if (name == "password") {
@@ -52,13 +74,17 @@ TSettingsText SettingsFromJson(const TJsonValue& document) {
         } else if (name == "security") {
             text.Security = SecurityMember(value);
         } else if (name == "dhcp") {
-            if (value.Kind() != TJsonValue::TKind::Bool)
+            if (!value.is_boolean())
                 Reject("\"dhcp\" must be true or false");
-            text.Dhcp = value.AsBool() ? "on" : "off";
+            text.Dhcp = value.get<bool>() ? "on" : "off";
         } else if (name == "ip") {
             text.Ip = StringMember(name, value);
         } else if (name == "mask") {
             text.Mask = StringMember(name, value);
+        } else if (name == "formatVersion") {
+            if (!value.is_number_integer() || value.get<int64_t>() != kExportFormatVersion)
+                Reject("\"formatVersion\" " + std::to_string(kExportFormatVersion) +
+                       " expected; the file was written by another version of the tool");
         } else if (std::find(std::begin(kInformationOnly), std::end(kInformationOnly), name) ==
                    std::end(kInformationOnly)) {
             Reject("unknown member \"" + EscapeControls(name) + "\"");
@@ -67,20 +93,63 @@ TSettingsText SettingsFromJson(const TJsonValue& document) {
     return text;
 }
 
-std::string ReadWholeFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        throw ECliError(TExitCode::Usage,
-                        "cannot read " + EscapeControls(path) + ": " + std::strerror(errno));
-    try {
-        std::string content((std::istreambuf_iterator<char>(file)),
-                            std::istreambuf_iterator<char>());
-        if (!file.bad())
-            return content;
-    } catch (const std::ios_base::failure&) {
-        // libstdc++ throws here for a read error (a folder, say) whatever
-        // the stream's exception mask.
+std::map<std::string, TSettingsText> SettingsTableFromJsonLines(const std::string& text) {
+    std::map<std::string, TSettingsText> table;
+    std::istringstream lines(text);
+    std::string line;
+    for (int number = 1; std::getline(lines, line); ++number) {
+        const std::string where = "table line " + std::to_string(number) + ": ";
+        if (line.find_first_not_of(" \t\r") == std::string::npos)
+            continue;
+        TJson row;
+        std::string error;
+        if (!ParseJson(line, row, error))
+            throw ECliError(TExitCode::Usage, where + error);
+        if (!row.is_object() || !row.contains(kSerialMember) || !row[kSerialMember].is_string() ||
+            row[kSerialMember].get<std::string>().empty())
+            throw ECliError(TExitCode::Usage,
+                            where + "a JSON object with a \"serial\" string is expected");
+        const std::string serial = row[kSerialMember].get<std::string>();
+        row.erase(kSerialMember);
+        TSettingsText settings;
+        try {
+            settings = SettingsFromJson(row);
+        } catch (const ECliError& error) {
+            throw ECliError(TExitCode::Usage, where + error.what());
+        }
+        if (!table.emplace(serial, std::move(settings)).second)
+            throw ECliError(TExitCode::Usage,
+                            where + "serial number " + EscapeControls(serial) + " given twice");
     }
-    throw ECliError(TExitCode::Usage,
-                    "cannot read " + EscapeControls(path) + ": " + std::strerror(errno));
+    return table;
+}
+
+void SkipByteOrderMark(std::string& text) {
+    if (std::string_view(text).substr(0, kByteOrderMark.size()) == kByteOrderMark)
+        text.erase(0, kByteOrderMark.size());
+}
+
+std::string ReadTextInput(const std::string& path, std::istream& in, size_t maxBytes) {
+    const std::string name = path == "-" ? std::string("standard input") : EscapeControls(path);
+    std::optional<std::string> content;
+    if (path == "-") {
+        content = ReadBounded(in, maxBytes);
+    } else {
+        std::ifstream file(path, std::ios::binary);
+        if (!file)
+            throw ECliError(TExitCode::Usage, "cannot read " + name + ": " + std::strerror(errno));
+        try {
+            content = ReadBounded(file, maxBytes);
+        } catch (const std::ios_base::failure&) {
+            // libstdc++ throws here for a read error (a folder, say)
+            // whatever the stream's exception mask.
+        }
+    }
+    if (!content)
+        throw ECliError(TExitCode::Usage, "cannot read " + name + ": " + std::strerror(errno));
+    if (content->size() > maxBytes)
+        throw ECliError(TExitCode::Usage, "cannot read " + name + ": longer than " +
+                                              std::to_string(maxBytes) + " bytes");
+    SkipByteOrderMark(*content);
+    return *content;
 }

@@ -1,18 +1,38 @@
 #pragma once
 
+#include <cstddef>
+#include <istream>
+#include <map>
 #include <string>
 
-#include "cli/JsonValue.h"
+#include "cli/JsonDocument.h"
 #include "cli/SettingsChange.h"
 
-// The settings an import file gives: a JSON object in the shape export writes
-// (ConfigurationJson). "ssid", "password", "ip" and "mask" are strings;
-// "security" a code or an item text; "dhcp" true or false. "passwordSet",
-// "securityName" and "mac" are what export writes for information and are
-// passed over; a member of any other name is an error, so a misspelt one
-// cannot be dropped unnoticed. Throws ECliError with TExitCode::Usage.
-TSettingsText SettingsFromJson(const TJsonValue& document);
+// The most an import file or a table may hold; larger input is refused
+// before it is read to the end.
+constexpr size_t kMaxInputFileBytes = 4 * 1024 * 1024;
 
-// The whole content of the file at path. Throws ECliError with
-// TExitCode::Usage, naming path and the system's reason, when it cannot be read.
-std::string ReadWholeFile(const std::string& path);
+// The settings an import file gives: a JSON object in the shape export writes
+// (ExportJson). "ssid", "password", "ip" and "mask" are strings; "security" a
+// code or an item text; "dhcp" true or false. "passwordSet", "securityName"
+// and "mac" are what export writes for information and are passed over;
+// "formatVersion", when present, must be the one export writes. A member of
+// any other name is an error, so a misspelt one cannot be dropped unnoticed.
+// Throws ECliError with TExitCode::Usage; every name and value quoted in the
+// message is escaped for a terminal.
+TSettingsText SettingsFromJson(const TJson& document);
+
+// Settings per serial number: one JSON object per line, each with "serial"
+// (a non-empty string) and the members of an import file. Blank lines are
+// skipped; a serial number given twice is an error. Throws ECliError with
+// TExitCode::Usage naming the line.
+std::map<std::string, TSettingsText> SettingsTableFromJsonLines(const std::string& text);
+
+// The content of the file at path, or of in for "-", without a UTF-8
+// byte-order mark at its start. Throws ECliError with TExitCode::Usage,
+// naming path and the reason, when it cannot be read or holds more than
+// maxBytes (reading stops there).
+std::string ReadTextInput(const std::string& path, std::istream& in, size_t maxBytes);
+
+// Drops a UTF-8 byte-order mark at the start of text, as Windows editors write one.
+void SkipByteOrderMark(std::string& text);

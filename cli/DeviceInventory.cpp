@@ -1,7 +1,5 @@
 #include "cli/DeviceInventory.h"
 
-#include <cstdio>
-
 #include "cli/TextEncoding.h"
 #include "device/DeviceFilter.h"
 #include "hid/JvHidDevice.h"
@@ -16,8 +14,17 @@ constexpr int kInputBuffers = 128;
 
 std::vector<TDeviceEntry> TakeInventory(TJvHidDeviceController& controller,
                                         const TPermissionProbe& isPermissionDenied) {
+    std::set<const TJvHidDevice*> seen;
+    return TakeNewDevices(controller, isPermissionDenied, seen);
+}
+
+std::vector<TDeviceEntry> TakeNewDevices(TJvHidDeviceController& controller,
+                                         const TPermissionProbe& isPermissionDenied,
+                                         std::set<const TJvHidDevice*>& seen) {
     std::vector<TDeviceEntry> entries;
     controller.OnEnumerate = [&](TJvHidDevice& HidDev, int Idx) {
+        if (!seen.insert(&HidDev).second)
+            return true;
         TDeviceEntry entry;
         entry.Index = Idx;
         entry.Path = HidDev.DevicePath();
@@ -45,13 +52,6 @@ std::vector<TDeviceEntry> TakeInventory(TJvHidDeviceController& controller,
     controller.Enumerate();
     controller.OnEnumerate = nullptr;
     return entries;
-}
-
-std::string VidPidText(uint16_t vendorID, uint16_t productID) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%.4X/%.4X", static_cast<unsigned>(vendorID),
-                  static_cast<unsigned>(productID));
-    return text;
 }
 
 const char* AccessName(TDeviceAccess access) {

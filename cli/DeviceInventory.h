@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -39,8 +40,12 @@ struct TDeviceEntry {
 std::vector<TDeviceEntry> TakeInventory(TJvHidDeviceController& controller,
                                         const TPermissionProbe& isPermissionDenied);
 
+// As TakeInventory, for the devices not in seen only, each of which is then
+// added to seen: what arrived since the last call, for a run that watches
+// devices come and go.
+std::vector<TDeviceEntry> TakeNewDevices(TJvHidDeviceController& controller,
+                                         const TPermissionProbe& isPermissionDenied,
+                                         std::set<const TJvHidDevice*>& seen);
+
 // "ok", "denied" or "failed", as `list` shows access.
 const char* AccessName(TDeviceAccess access);
-
-// "%.4X/%.4X", as the window's list shows vendor and product IDs.
-std::string VidPidText(uint16_t vendorID, uint16_t productID);

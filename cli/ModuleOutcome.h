@@ -23,6 +23,7 @@ struct TModuleOutcome {
     std::string Message;
     std::vector<std::string> DifferingFields;               // Mismatch only
     std::optional<TZorvanWifiConfiguration> Configuration;  // Loaded only
+    std::vector<std::string> Trace;  // with --debug: the exchanges, line by line
 };
 
 inline bool Succeeded(TModuleResult result) {

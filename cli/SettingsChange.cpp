@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <iterator>
 
 #include "cli/CliError.h"
 #include "cli/SecurityMode.h"
@@ -39,7 +41,74 @@ TIpOctets ValidateAddress(const std::string& what, const std::string& text) {
     return octets;
 }
 
+constexpr size_t kMinWpaPassphrase = 8;
+constexpr size_t kMaxWpaPassphrase = 63;
+constexpr uint8_t kOpenCode = 0;
+constexpr uint8_t kFirstWpaCode = 3;
+constexpr uint8_t kLastWpaCode = 7;
+// WEP keys: 40 or 104 bits, as characters or as hex digits.
+constexpr size_t kWepKeyCharacters[] = {5, 13};
+constexpr size_t kWepKeyHexDigits[] = {10, 26};
+constexpr unsigned kBitsPerOctet = 8;
+
+bool IsHexDigits(const std::string& text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](unsigned char c) { return std::isxdigit(c) != 0; });
+}
+
 }  // namespace
+
+bool HasAnyField(const TSettingsText& text) {
+    return text.Ssid || text.Password || text.Security || text.Dhcp || text.Ip || text.Mask;
+}
+
+TSettingsText Overlaid(const TSettingsText& base, const TSettingsText& text) {
+    TSettingsText result = base;
+    const auto take = [](std::optional<std::string>& target,
+                         const std::optional<std::string>& value) {
+        if (value)
+            target = value;
+    };
+    take(result.Ssid, text.Ssid);
+    take(result.Password, text.Password);
+    take(result.Security, text.Security);
+    take(result.Dhcp, text.Dhcp);
+    take(result.Ip, text.Ip);
+    take(result.Mask, text.Mask);
+    return result;
+}
+
+std::optional<std::string> PassphraseProblem(uint8_t security, const std::string& password) {
+    const std::string mode = SecurityModeText(security);
+    if (security == kOpenCode || mode.empty())
+        return std::nullopt;
+    const size_t size = password.size();
+    if (security >= kFirstWpaCode && security <= kLastWpaCode) {
+        if (size >= kMinWpaPassphrase && size <= kMaxWpaPassphrase)
+            return std::nullopt;
+        return mode + " needs a pass phrase of " + std::to_string(kMinWpaPassphrase) + " to " +
+               std::to_string(kMaxWpaPassphrase) + " characters, " +
+               (size == 0 ? std::string("none is set") : std::to_string(size) + " given");
+    }
+    const bool characters = std::find(std::begin(kWepKeyCharacters), std::end(kWepKeyCharacters),
+                                      size) != std::end(kWepKeyCharacters);
+    const bool hex = std::find(std::begin(kWepKeyHexDigits), std::end(kWepKeyHexDigits), size) !=
+                         std::end(kWepKeyHexDigits) &&
+                     IsHexDigits(password);
+    if (characters || hex)
+        return std::nullopt;
+    return mode + " needs a key of 5 or 13 characters or of 10 or 26 hex digits, " +
+           (size == 0 ? std::string("none is set") : std::to_string(size) + " characters given");
+}
+
+bool IsContiguousMask(const TIpOctets& mask) {
+    uint32_t bits = 0;
+    for (const uint8_t octet : mask)
+        bits = (bits << kBitsPerOctet) | octet;
+    // Ones then zeros: the inverted mask plus one is a power of two (or zero).
+    const uint32_t inverted = ~bits;
+    return (inverted & (inverted + 1)) == 0;
+}
 
 TSettingsChange ValidateSettings(const TSettingsText& text) {
     TSettingsChange change;

@@ -28,6 +28,12 @@ struct TSettingsChange {
     std::optional<TIpOctets> Mask;
 };
 
+// True when text gives at least one field.
+bool HasAnyField(const TSettingsText& text);
+
+// Fields of text override those of base.
+TSettingsText Overlaid(const TSettingsText& base, const TSettingsText& text);
+
 // Checks every given setting the way the module will store it, before anything
 // is sent: names and pass phrases must be Latin-1, at most 30 bytes, and must
 // not begin with a byte the module drops (0x00..0x20); the security mode is an
@@ -35,6 +41,15 @@ struct TSettingsChange {
 // parse with TextToIp. Throws ECliError with TExitCode::Usage naming the first
 // bad field.
 TSettingsChange ValidateSettings(const TSettingsText& text);
+
+// What is wrong with the pass phrase (Latin-1 bytes) for security mode code,
+// for a message; nothing when it suits. WPA and WPA2 modes (3 to 7) need 8 to
+// 63 characters; WEP modes (1, 2) a key of 5 or 13 characters or of 10 or 26
+// hex digits; an open network (0) and codes of 8 or more take anything.
+std::optional<std::string> PassphraseProblem(uint8_t security, const std::string& password);
+
+// True when mask is a run of one bits followed by zero bits only.
+bool IsContiguousMask(const TIpOctets& mask);
 
 // Writes the given fields into configuration; the others stay.
 void ApplySettings(const TSettingsChange& change, TZorvanWifiConfiguration& configuration);

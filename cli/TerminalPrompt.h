@@ -7,6 +7,8 @@
 bool StdinIsTerminal();
 
 // Writes prompt to standard error and reads one line from standard input with
-// the terminal's echo off, restoring the terminal afterwards (also when
-// reading throws). False at end of input.
+// the terminal's echo off, restoring the terminal afterwards: also when
+// reading throws, and when SIGINT, SIGTERM, SIGHUP or SIGQUIT arrives while it
+// reads (the program then ends by that signal, as it would have without the
+// prompt). False at end of input.
 bool PromptWithoutEcho(const std::string& prompt, std::string& line);

@@ -19,8 +19,8 @@ set(allowed_device device hid text)
 set(allowed_sim sim device hid text)
 set(allowed_cli cli sim device hid text)
 set(allowed_app app sim device hid text)
-set(allowed_bench bench sim device hid text)
-set(allowed_fuzz fuzz device hid text tests/support)
+set(allowed_bench bench cli sim device hid text)
+set(allowed_fuzz fuzz cli sim device hid text tests/support)
 set(allowed_tests ${kProduct} tests/support)
 
 # The folder a project include names: "tests/support" for tests, else its first part.

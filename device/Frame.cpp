@@ -139,24 +139,31 @@ TVelkorFormat97 ParseFrame(std::string_view frame) {
     return record;
 }
 
-bool FindFrame(const std::string& received, TVelkorFormat97& frame) {
-    const std::string_view bytes(received);
+std::optional<size_t> FindValidFrameOffset(std::string_view bytes) {
     TRunningSum sums(bytes);
     for (size_t start = bytes.find(kFrameStartView); start != std::string_view::npos;
          start = bytes.find(kFrameStartView, start + 1)) {
         // Every later start lacks its length bytes too.
         if (bytes.size() - start < kFrameHeaderSize)
-            return false;
+            return std::nullopt;
         const std::string_view rest = bytes.substr(start);
         const std::string_view candidate = rest.substr(0, DeclaredLength(rest) + kFrameHeaderSize);
         const int result = CheckFrame(candidate, [&sums, start, &candidate] {
             const uint8_t sum = sums.Sum(start, start + candidate.size() - kFrameTrailerSize);
             return static_cast<uint8_t>(kChecksumBase - sum);
         });
-        if (result == kFrameValid) {
-            frame = ParseFrame(candidate);
-            return true;
-        }
+        if (result == kFrameValid)
+            return start;
     }
-    return false;
+    return std::nullopt;
+}
+
+bool FindFrame(const std::string& received, TVelkorFormat97& frame) {
+    const std::string_view bytes(received);
+    const std::optional<size_t> start = FindValidFrameOffset(bytes);
+    if (!start)
+        return false;
+    const std::string_view rest = bytes.substr(*start);
+    frame = ParseFrame(rest.substr(0, DeclaredLength(rest) + kFrameHeaderSize));
+    return true;
 }

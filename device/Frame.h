@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -88,6 +89,11 @@ int ValidateFrame(std::string_view candidate);
 // taken as they are, not tested again. Throws Exception(kIncorrectPacketMessage)
 // when the frame cannot hold a code byte or Length does not fit the bytes given.
 TVelkorFormat97 ParseFrame(std::string_view frame);
+
+// The offset of the first valid frame in received, counted by its starting
+// offset, as FindFrame chooses it; nothing when no candidate validates. Decodes
+// nothing, so it never raises. Linear in the size of received.
+std::optional<size_t> FindValidFrameOffset(std::string_view received);
 
 // Decodes the first valid frame in received, counted by its starting offset,
 // into frame and returns true; bytes before it (noise, damaged frames) and

@@ -1,5 +1,7 @@
 // Feeds arbitrary received bytes to FindFrame and checks that it answers as
-// the plain search does, that a found frame is one BuildFrame would produce
+// the plain search does, that the first prefix the early reply would settle
+// on answers as the whole does (the command line's early finish takes what the
+// full wait takes), that a found frame is one BuildFrame would produce
 // and that occurs in the input, and that nothing but the packet error escapes (any other
 // exception ends the run as a crash).
 #include <cstddef>
@@ -8,6 +10,7 @@
 #include <string_view>
 
 #include "device/Frame.h"
+#include "device/FrameSettlement.h"
 #include "tests/support/FindFrameReference.h"
 
 namespace {
@@ -31,6 +34,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const TOutcome expected = Search(ReferenceFindFrame, received);
     Require(actual.found == expected.found);
     Require(actual.raised == expected.raised);
+    for (size_t end = 0; end <= received.size(); ++end) {
+        const std::string prefix = received.substr(0, end);
+        if (!IsFrameSearchSettled(prefix))
+            continue;
+        const TOutcome early = Search(FindFrame, prefix);
+        Require(early.found == actual.found && early.raised == actual.raised);
+        Require(!early.found || SameFields(early.frame, actual.frame));
+        break;
+    }
     if (actual.raised) {
         Require(*actual.raised == std::string_view(kIncorrectPacketMessage));
         return 0;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "hid/HidReportObserver.h"
 #include "hid/JvHidDevice.h"
 
 namespace {
@@ -46,28 +47,40 @@ private:
 };
 
 // One output report of length bytes around chunk (at most length - 2 bytes).
-bool SendReport(TJvHidDevice& device, std::string_view chunk, size_t length) {
+bool SendReport(TJvHidDevice& device, std::string_view chunk, size_t length,
+                THidReportObserver* observer) {
     std::string report(length, '\0');
     report[kReportLengthOffset] = static_cast<char>(length - 1);
     report[kReportCountOffset] = static_cast<char>(chunk.size());
     report.replace(kReportHeaderSize, chunk.size(), chunk);
-    return device.WriteReport(report);
+    const bool sent = device.WriteReport(report);
+    if (observer != nullptr)
+        observer->ReportSent(report, sent);
+    return sent;
 }
 
-// The payload of the next queued input report, or empty when none is queued
-// or the report is not accepted.
-std::string ReadReport(TJvHidDevice& device, size_t length) {
+// Takes the next queued input report and appends its payload when accepted.
+THidDevice::TReportTaken ReadReport(TJvHidDevice& device, size_t length, std::string& payload,
+                                    THidReportObserver* observer) {
+    const std::string delivered = device.ReadReportNow(length);
+    if (delivered.empty())
+        return THidDevice::TReportTaken::None;
+    if (observer != nullptr)
+        observer->ReportReceived(delivered);
     // A delivery shorter than the report reads as zeros past its end.
     std::string buffer(length, '\0');
-    const std::string delivered = device.ReadReportNow(length);
     const size_t n = std::min(delivered.size(), length);
     buffer.replace(0, n, delivered, 0, n);
     if (n < kReportHeaderSize)
-        return std::string();
+        return THidDevice::TReportTaken::Rejected;
     const size_t k = static_cast<uint8_t>(buffer[kReportCountOffset]);
     if (k == 0 || k >= n)
-        return std::string();
-    return buffer.substr(kReportHeaderSize, std::min(k, length - kReportHeaderSize));
+        return THidDevice::TReportTaken::Rejected;
+    const size_t taken = std::min(k, length - kReportHeaderSize);
+    if (taken == 0)
+        return THidDevice::TReportTaken::Rejected;
+    payload.append(buffer, kReportHeaderSize, taken);
+    return THidDevice::TReportTaken::Accepted;
 }
 
 }  // namespace
@@ -103,11 +116,11 @@ bool THidDevice::WriteData(const std::string& data) {
     const size_t room = length - kReportHeaderSize;
     std::string_view rest = data;
     while (rest.size() > room) {
-        if (!SendReport(*m_device, rest.substr(0, room), length))
+        if (!SendReport(*m_device, rest.substr(0, room), length, m_observer))
             return false;
         rest.remove_prefix(room);
     }
-    return SendReport(*m_device, rest, length);
+    return SendReport(*m_device, rest, length, m_observer);
 }
 
 std::string THidDevice::ReadAvailable() {
@@ -116,9 +129,8 @@ std::string THidDevice::ReadAvailable() {
     if (m_device == nullptr)
         return result;
     const size_t length = m_device->InputReportByteLength();
-    for (std::string payload = ReadReport(*m_device, length); !payload.empty();
-         payload = ReadReport(*m_device, length))
-        result += payload;
+    while (ReadReport(*m_device, length, result, m_observer) == TReportTaken::Accepted) {
+    }
     return result;
 }
 
@@ -127,6 +139,20 @@ void THidDevice::DiscardAvailable() {
     if (m_device == nullptr)
         return;
     const size_t length = m_device->InputReportByteLength();
-    while (!m_device->ReadReportNow(length).empty()) {
-    }
+    for (std::string report = m_device->ReadReportNow(length); !report.empty();
+         report = m_device->ReadReportNow(length))
+        if (m_observer != nullptr)
+            m_observer->ReportReceived(report);
+}
+
+THidDevice::TReportTaken THidDevice::TakeReport(std::string& payload) {
+    TReadGuard guard(m_lock);
+    if (m_device == nullptr)
+        return TReportTaken::None;
+    return ReadReport(*m_device, m_device->InputReportByteLength(), payload, m_observer);
+}
+
+void THidDevice::SetReportObserver(THidReportObserver* observer) {
+    TWriteGuard guard(m_lock);
+    m_observer = observer;
 }

@@ -4,6 +4,8 @@
 
 #include "hid/uSynchronizer.h"
 
+class THidReportObserver;
+
 class TJvHidDevice;
 
 // The link to one HID device: carries a byte string out in fixed-size output
@@ -29,6 +31,13 @@ class TJvHidDevice;
 // raises; it ends in false or an empty string.
 class THidDevice {
 public:
+    // What TakeReport found.
+    enum class TReportTaken {
+        None,      // no report queued (or no device)
+        Accepted,  // a report whose payload was appended
+        Rejected,  // a report ReadAvailable would stop at; it is consumed
+    };
+
     THidDevice();
     // Detaches first, as SetDevice(nullptr).
     ~THidDevice();
@@ -59,7 +68,18 @@ public:
     // for the reply to a request sent next. Shared, like ReadAvailable.
     void DiscardAvailable();
 
+    // Takes one queued input report, judged as ReadAvailable judges it, and
+    // appends an accepted report's payload to payload. Repeated until it
+    // answers anything but Accepted it collects what one ReadAvailable would.
+    // Shared, like ReadAvailable.
+    TReportTaken TakeReport(std::string& payload);
+
+    // Reports every report moved from now on to observer (nullptr: none).
+    // Exclusive, like SetDevice.
+    void SetReportObserver(THidReportObserver* observer);
+
 private:
     TJvHidDevice* m_device = nullptr;
+    THidReportObserver* m_observer = nullptr;
     TMultiReadExclusiveWriteSynchronizerExtended m_lock;
 };

@@ -11,6 +11,7 @@
 
 #include "cli/CliRunner.h"
 #include "sim/DemoDevices.h"
+#include "sim/VirtualBusWatcher.h"
 #include "sim/VirtualHidBus.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -39,13 +40,21 @@ protected:
         std::ostringstream out;
         std::ostringstream err;
         const TCliEnvironment environment{
-            in, out, err,
+            in,
+            m_out != nullptr ? *m_out : out,
+            err,
             [this](bool) {
                 ++m_backendsOpened;
-                return TDeviceBackend{std::make_unique<TJvHidDeviceController>(m_api, nullptr),
-                                      m_isPermissionDenied};
+                // A watcher, as a real run has one, so a waiting run wakes on
+                // the bus's plug notices instead of polling.
+                return TDeviceBackend{
+                    std::make_unique<TJvHidDeviceController>(m_api, TVirtualBusWatcher::Create()),
+                    m_isPermissionDenied};
             },
-            prompt};
+            prompt,
+            [this] { ++m_secretsProtected; },
+            [this] { return m_stopFd; },
+            m_onWaiting};
         TRun run;
         run.Code = RunCli(args, environment);
         run.Out = out.str();
@@ -68,5 +77,10 @@ protected:
     THidApi m_api;
     TPermissionProbe m_isPermissionDenied = [](const std::string&) { return false; };
     int m_backendsOpened = 0;
+    int m_secretsProtected = 0;
+    // Where results go instead of the run's own buffer, when set.
+    std::ostream* m_out = nullptr;
+    int m_stopFd = -1;
+    std::function<void()> m_onWaiting;
     std::filesystem::path m_folder;
 };

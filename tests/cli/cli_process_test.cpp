@@ -1,11 +1,24 @@
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include "cli/JsonValue.h"
+#include "cli/JsonDocument.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -52,22 +65,23 @@ protected:
     std::filesystem::path m_folder;
 };
 
-TJsonValue Parsed(const std::string& text) {
-    TJsonValue document;
+TJson Parsed(const std::string& text) {
+    TJson document;
     std::string error;
     EXPECT_TRUE(ParseJson(text, document, error)) << error << "\n" << text;
     return document;
 }
 
-std::vector<std::string> MemberNames(const TJsonValue& object) {
+std::vector<std::string> MemberNames(const TJson& object) {
     std::vector<std::string> names;
-    for (const auto& member : object.Members())
-        names.push_back(member.first);
+    for (const auto& member : object.items())
+        names.push_back(member.key());
     return names;
 }
 
-const std::vector<std::string> kDeviceMembers = {"index",        "vendor", "product", "vidPid",
-                                                 "serialNumber", "path",   "module",  "access"};
+const std::vector<std::string> kDeviceMembers = {"index",        "vendor",   "product", "vidPid",
+                                                 "serialNumber", "path",     "module",  "access",
+                                                 "vendorId",     "productId"};
 const std::vector<std::string> kConfigurationMembers = {
     "ssid", "passwordSet", "security", "securityName", "dhcp", "ip", "mask", "mac"};
 
@@ -85,16 +99,16 @@ TEST_F(CliProcessTest, ListShowsModulesAndWithAllEveryDevice) {
 
     const TRun json = Run({"list", "--all", "--json", "--virtual"});
     EXPECT_EQ(json.Code, kSuccess);
-    const TJsonValue document = Parsed(json.Out);
+    const TJson document = Parsed(json.Out);
     EXPECT_EQ(MemberNames(document), std::vector<std::string>{"devices"});
-    const auto& devices = document.Find("devices")->Items();
+    const auto& devices = document.at("devices");
     ASSERT_EQ(devices.size(), 5u);
-    for (const TJsonValue& device : devices)
+    for (const TJson& device : devices)
         EXPECT_EQ(MemberNames(device), kDeviceMembers);
-    EXPECT_EQ(devices[0].Find("product")->AsString(), "USB Keyboard");
-    EXPECT_FALSE(devices[0].Find("module")->AsBool());
-    EXPECT_EQ(devices[1].Find("vidPid")->AsString(), "1234/00AB");
-    EXPECT_EQ(devices[1].Find("access")->AsString(), "ok");
+    EXPECT_EQ(devices[0].at("product"), "USB Keyboard");
+    EXPECT_FALSE(devices[0].at("module").get<bool>());
+    EXPECT_EQ(devices[1].at("vidPid"), "1234/00AB");
+    EXPECT_EQ(devices[1].at("access"), "ok");
 }
 
 TEST_F(CliProcessTest, ShowPrintsThePassPhraseOnlyWhenAsked) {
@@ -113,22 +127,22 @@ TEST_F(CliProcessTest, ShowPrintsThePassPhraseOnlyWhenAsked) {
     const TRun json = Run({"show", "ZW-000102", "1", "--json", "--virtual"});
     EXPECT_EQ(json.Code, kSuccess);
     EXPECT_EQ(json.Out.find(kDemoPassword), std::string::npos);
-    const TJsonValue document = Parsed(json.Out);
-    const auto& modules = document.Find("modules")->Items();
+    const TJson document = Parsed(json.Out);
+    const auto& modules = document.at("modules");
     ASSERT_EQ(modules.size(), 2u);
     EXPECT_EQ(MemberNames(modules[0]),
               (std::vector<std::string>{"device", "result", "message", "configuration"}));
-    EXPECT_EQ(modules[0].Find("result")->AsString(), "loaded");
-    const TJsonValue& workshop = *modules[0].Find("configuration");
+    EXPECT_EQ(modules[0].at("result"), "loaded");
+    const TJson& workshop = modules[0].at("configuration");
     EXPECT_EQ(MemberNames(workshop), kConfigurationMembers);
-    EXPECT_EQ(workshop.Find("ssid")->AsString(), "Workshop-2G");
-    EXPECT_FALSE(workshop.Find("passwordSet")->AsBool());
-    EXPECT_EQ(workshop.Find("security")->AsNumber(), 0);
-    EXPECT_EQ(workshop.Find("securityName")->AsString(), "Open");
+    EXPECT_EQ(workshop.at("ssid"), "Workshop-2G");
+    EXPECT_FALSE(workshop.at("passwordSet").get<bool>());
+    EXPECT_EQ(workshop.at("security"), 0);
+    EXPECT_EQ(workshop.at("securityName"), "Open");
 
     const TRun revealed = Run({"show", "1", "--json", "--show-password", "--virtual"});
-    const TJsonValue lab = *Parsed(revealed.Out).Find("modules")->Items()[0].Find("configuration");
-    EXPECT_EQ(lab.Find("password")->AsString(), kDemoPassword);
+    const TJson lab = Parsed(revealed.Out).at("modules").at(0).at("configuration");
+    EXPECT_EQ(lab.at("password"), kDemoPassword);
     EXPECT_NE(Run({"show", "1", "--show-password", "--virtual"}).Out.find(kDemoPassword),
               std::string::npos);
 }
@@ -150,18 +164,18 @@ TEST_F(CliProcessTest, SetWritesVerifiesAndNeverPrintsThePassPhrase) {
     EXPECT_EQ(json.Code, kModuleFailed);
     EXPECT_EQ(json.Out.find("File Secret 8"), std::string::npos);
     EXPECT_EQ(json.Err.find("File Secret 8"), std::string::npos);
-    const TJsonValue document = Parsed(json.Out);
-    const auto& modules = document.Find("modules")->Items();
+    const TJson document = Parsed(json.Out);
+    const auto& modules = document.at("modules");
     ASSERT_EQ(modules.size(), 3u);
-    for (const TJsonValue& module : modules) {
+    for (const TJson& module : modules) {
         EXPECT_EQ(MemberNames(module),
                   (std::vector<std::string>{"device", "result", "message", "differingFields"}));
-        EXPECT_EQ(MemberNames(*module.Find("device")), kDeviceMembers);
+        EXPECT_EQ(MemberNames(module.at("device")), kDeviceMembers);
     }
-    EXPECT_EQ(modules[0].Find("result")->AsString(), "verified");
-    EXPECT_EQ(modules[1].Find("result")->AsString(), "verified");
-    EXPECT_EQ(modules[2].Find("result")->AsString(), "failed");
-    EXPECT_EQ(modules[2].Find("message")->AsString(), "Loading configuration failed!");
+    EXPECT_EQ(modules[0].at("result"), "verified");
+    EXPECT_EQ(modules[1].at("result"), "verified");
+    EXPECT_EQ(modules[2].at("result"), "failed");
+    EXPECT_EQ(modules[2].at("message"), "Loading configuration failed!");
     EXPECT_EQ(json.Err,
               "zorvan-wifi: module 4 (serial ZW-000103, virtual/hidraw4): Loading configuration "
               "failed!\n");
@@ -179,7 +193,8 @@ TEST_F(CliProcessTest, ExportWritesJsonThatImportApplies) {
               "  \"dhcp\": false,\n"
               "  \"ip\": \"10.0.0.20\",\n"
               "  \"mask\": \"255.0.0.0\",\n"
-              "  \"mac\": \"02-48-4D-00-00-02\"\n"
+              "  \"mac\": \"02-48-4D-00-00-02\",\n"
+              "  \"formatVersion\": 1\n"
               "}\n");
     std::ofstream(Path("workshop.json"), std::ios::binary) << exported.Out;
 
@@ -229,6 +244,99 @@ TEST_F(CliProcessTest, ExitCodesSayWhatFailed) {
     EXPECT_EQ(help.Code, kSuccess);
     EXPECT_NE(help.Out.find("Exit status:"), std::string::npos);
     EXPECT_EQ(help.Err, "");
+}
+
+// Reads the terminal's output until text shows, or gives up after a long
+// time (a guard against a hang, not a wait for anything).
+bool WaitForOutput(int master, const std::string& text) {
+    constexpr int kGiveUpMs = 30000;
+    std::string seen;
+    while (seen.find(text) == std::string::npos) {
+        pollfd fd{master, POLLIN, 0};
+        if (poll(&fd, 1, kGiveUpMs) <= 0)
+            return false;
+        char buffer[256];
+        const ssize_t got = read(master, buffer, sizeof buffer);
+        if (got <= 0)
+            return false;
+        seen.append(buffer, static_cast<size_t>(got));
+    }
+    return true;
+}
+
+bool EchoIsOn(int terminal) {
+    termios settings{};
+    return tcgetattr(terminal, &settings) == 0 && (settings.c_lflag & ECHO) != 0;
+}
+
+TEST(CliPromptTest, InterruptAtThePromptGivesTheTerminalBack) {
+    struct TRow {
+        const char* name;
+        int signal;
+        bool typed;  // Ctrl-C typed on the terminal rather than a signal sent
+    };
+    const TRow rows[] = {{"Ctrl-C", SIGINT, true}, {"SIGTERM", SIGTERM, false}};
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        int master = -1;
+        int terminal = -1;
+        ASSERT_EQ(openpty(&master, &terminal, nullptr, nullptr, nullptr), 0);
+        ASSERT_TRUE(EchoIsOn(terminal));
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            setsid();
+            ioctl(terminal, TIOCSCTTY, 0);
+            dup2(terminal, STDIN_FILENO);
+            dup2(terminal, STDOUT_FILENO);
+            dup2(terminal, STDERR_FILENO);
+            close(master);
+            execl(ZORVAN_WIFI_PROGRAM, "zorvan-wifi", "set", "1", "--password-stdin", "--virtual",
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        EXPECT_TRUE(WaitForOutput(master, "Pass phrase: "));
+        EXPECT_FALSE(EchoIsOn(terminal));
+        if (row.typed) {
+            const char interrupt = 0x03;
+            EXPECT_EQ(write(master, &interrupt, 1), 1);
+        } else {
+            kill(child, row.signal);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == row.signal) << status;
+        EXPECT_TRUE(EchoIsOn(terminal));
+        close(master);
+        close(terminal);
+    }
+}
+
+TEST_F(CliProcessTest, ProvisionAndDebugOnTheDemoDevices) {
+    const TRun provision =
+        Run({"provision", "--dhcp", "off", "--count", "2", "--json", "--virtual"});
+    EXPECT_EQ(provision.Code, kSuccess) << provision.Err;
+    EXPECT_EQ(std::count(provision.Out.begin(), provision.Out.end(), '\n'), 2);
+    EXPECT_NE(provision.Err.find("provisioned 2 module(s): 2 written, 0 failed"),
+              std::string::npos);
+
+    const TRun debug =
+        Run({"set", "1", "--password-stdin", "--debug", "--virtual"}, "debug-secret-1\n");
+    EXPECT_EQ(debug.Code, kSuccess) << debug.Err;
+    EXPECT_NE(debug.Err.find("load: request"), std::string::npos) << debug.Err;
+    EXPECT_NE(debug.Err.find("save: reply after"), std::string::npos);
+    EXPECT_NE(debug.Err.find("** ** **"), std::string::npos);
+    // Neither the new pass phrase nor the one the module held shows, in text or hex.
+    for (const std::string secret : {"debug-secret-1", kDemoPassword}) {
+        EXPECT_EQ(debug.Err.find(secret), std::string::npos);
+        char hex[4];
+        std::string pairs;
+        for (const char c : secret.substr(0, 6)) {
+            std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned char>(c));
+            pairs += (pairs.empty() ? "" : " ") + std::string(hex);
+        }
+        EXPECT_EQ(debug.Err.find(pairs), std::string::npos) << pairs;
+    }
 }
 
 }  // namespace

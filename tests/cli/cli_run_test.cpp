@@ -5,7 +5,7 @@
 
 #include "CliRunFixture.h"
 #include "cli/DeviceAccess.h"
-#include "cli/JsonValue.h"
+#include "cli/JsonDocument.h"
 #include "sim/VirtualModule.h"
 
 namespace {
@@ -15,6 +15,7 @@ constexpr int kModuleFailed = 1;
 constexpr int kUsage = 2;
 constexpr int kNoModule = 3;
 constexpr int kPermissionDenied = 4;
+constexpr int kOutputFailed = 5;
 
 class CliRunTest : public TCliRunFixture {
 protected:
@@ -76,7 +77,8 @@ TEST_F(CliRunTest, RejectedInputSendsNothing) {
          {"import", "1", "--input", withPassword, "--password-stdin"},
          "q\n",
          "holds a pass phrase"},
-        {"unknown option", {"set", "1", "--ssid", "x", "--force"}, "", "unknown option"},
+        {"unknown option", {"set", "1", "--ssid", "x", "--forced"}, "", "unknown option"},
+        {"set without a field", {"set", "1", "--no-verify"}, "", "set needs at least one of"},
     };
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.name);
@@ -131,19 +133,19 @@ TEST_F(CliRunTest, PromptAsksTwiceAndRefusesDifferentAnswers) {
     EXPECT_EQ(Run({"set", "1", "--password-stdin"}, "", prompt).Code, kUsage);
     ExpectNothingSent();
 
-    answers = {"Caf\xC3\xA9", "Caf\xC3\xA9"};
+    answers = {"Caf\xC3\xA9-Lab-9", "Caf\xC3\xA9-Lab-9"};
     const TRun run = Run({"set", "1", "--password-stdin"}, "ignored when prompting\n", prompt);
     EXPECT_EQ(run.Code, kSuccess) << run.Err;
-    EXPECT_EQ(m_demo.LabModule->Configuration().Password, "Caf\xE9");
+    EXPECT_EQ(m_demo.LabModule->Configuration().Password, "Caf\xE9-Lab-9");
     EXPECT_EQ(prompts.size(), 4u);
 }
 
 TEST_F(CliRunTest, OneFailingModuleDoesNotStopTheOthers) {
-    const TRun run = Run({"set", "4", "1", "2", "--ssid", "Fleet", "--security", "3"});
+    const TRun run = Run({"set", "4", "1", "2", "--ssid", "Fleet", "--dhcp", "on"});
     EXPECT_EQ(run.Code, kModuleFailed);
     EXPECT_EQ(m_demo.LabModule->Configuration().Ssid, "Fleet");
     EXPECT_EQ(m_demo.WorkshopModule->Configuration().Ssid, "Fleet");
-    EXPECT_EQ(m_demo.WorkshopModule->Configuration().Security, 3);
+    EXPECT_TRUE(m_demo.WorkshopModule->Configuration().Dhcp);
     EXPECT_EQ(m_demo.WorkshopModule->Configuration().Ip, (TIpOctets{10, 0, 0, 20}));
     EXPECT_NE(run.Out.find("module 1 (serial ZW-000101, virtual/hidraw1): saved and verified"),
               std::string::npos)
@@ -186,8 +188,20 @@ TEST_F(CliRunTest, ExportThenImportCopiesEverythingButPassPhraseAndMac) {
     EXPECT_EQ(exportRun.Out, "");
     EXPECT_EQ(ReadFile("lab.json").find("zorvan-demo-pass"), std::string::npos);
 
-    const TRun importRun = Run({"import", "virtual/hidraw2", "--input", exported});
-    EXPECT_EQ(importRun.Code, kSuccess) << importRun.Err;
+    // The export is WPA2 and carries no pass phrase; the workshop module has none.
+    const TRun refused = Run({"import", "virtual/hidraw2", "--input", exported});
+    EXPECT_EQ(refused.Code, kModuleFailed);
+    EXPECT_NE(refused.Err.find("needs a pass phrase of 8 to 63 characters, none is set"),
+              std::string::npos)
+        << refused.Err;
+    EXPECT_EQ(m_demo.WorkshopModule->Configuration().Ssid, "Workshop-2G");
+
+    const TRun importRun =
+        Run({"import", "virtual/hidraw2", "--input", exported, "--password-stdin"}, "\n");
+    EXPECT_EQ(importRun.Code, kUsage);
+    const TRun forced = Run(
+        {"import", "virtual/hidraw2", "--input", exported, "--password-stdin", "--force"}, "\n");
+    EXPECT_EQ(forced.Code, kSuccess) << forced.Err;
     const TZorvanWifiConfiguration lab = m_demo.LabModule->Configuration();
     const TZorvanWifiConfiguration workshop = m_demo.WorkshopModule->Configuration();
     EXPECT_EQ(workshop.Ssid, lab.Ssid);
@@ -199,7 +213,7 @@ TEST_F(CliRunTest, ExportThenImportCopiesEverythingButPassPhraseAndMac) {
     EXPECT_EQ(workshop.Mac, (TMacOctets{0x02, 0x48, 0x4D, 0x00, 0x00, 0x02}));
 
     const TRun unwritable = Run({"export", "1", "--output", "/nonexistent/lab.json"});
-    EXPECT_EQ(unwritable.Code, kUsage);
+    EXPECT_EQ(unwritable.Code, kOutputFailed);
     EXPECT_NE(unwritable.Err.find("cannot write /nonexistent/lab.json"), std::string::npos);
 }
 
@@ -222,15 +236,12 @@ TEST_F(CliRunTest, VerifyReportsTheFieldsAModuleDidNotKeep) {
     const TRun run =
         Run({"set", "1", "--ssid", "Changed", "--ip", "192.168.1.50", "--dhcp", "off", "--json"});
     EXPECT_EQ(run.Code, kModuleFailed);
-    TJsonValue document;
+    TJson document;
     std::string error;
     ASSERT_TRUE(ParseJson(run.Out, document, error)) << error;
-    const TJsonValue& module = document.Find("modules")->Items().at(0);
-    EXPECT_EQ(module.Find("result")->AsString(), "mismatch");
-    const auto& fields = module.Find("differingFields")->Items();
-    ASSERT_EQ(fields.size(), 2u);
-    EXPECT_EQ(fields[0].AsString(), "ssid");
-    EXPECT_EQ(fields[1].AsString(), "dhcp");
+    const TJson& module = document.at("modules").at(0);
+    EXPECT_EQ(module.at("result"), "mismatch");
+    EXPECT_EQ(module.at("differingFields"), TJson::parse(R"(["ssid", "dhcp"])"));
     EXPECT_NE(run.Err.find("differ when loaded back: ssid dhcp"), std::string::npos) << run.Err;
 }
 

@@ -37,11 +37,11 @@ TEST(CommandLineTest, ReadsVerbsDevicesAndOptions) {
     }
     {
         TCliCommand c = command(TVerb::Set, {"all"});
-        c.Ssid = "Lab";
-        c.Security = "WPA2 (AES)";
-        c.Dhcp = "off";
-        c.Ip = "10.0.0.1";
-        c.Mask = "255.0.0.0";
+        c.Settings.Ssid = "Lab";
+        c.Settings.Security = "WPA2 (AES)";
+        c.Settings.Dhcp = "off";
+        c.Settings.Ip = "10.0.0.1";
+        c.Settings.Mask = "255.0.0.0";
         c.PasswordStdin = true;
         c.NoVerify = true;
         rows.push_back({"set with both value forms",
@@ -51,12 +51,12 @@ TEST(CommandLineTest, ReadsVerbsDevicesAndOptions) {
     }
     {
         TCliCommand c = command(TVerb::Set, {"1"});
-        c.Ssid = "-dash";
+        c.Settings.Ssid = "-dash";
         rows.push_back({"a value may begin with a dash", {"set", "1", "--ssid", "-dash"}, c});
     }
     {
         TCliCommand c = command(TVerb::Set, {"1"});
-        c.Ssid = "";
+        c.Settings.Ssid = "";
         rows.push_back({"an empty value", {"set", "1", "--ssid="}, c});
     }
     {
@@ -81,6 +81,22 @@ TEST(CommandLineTest, ReadsVerbsDevicesAndOptions) {
         rows.push_back({"import", {"import", "1", "2", "--input", "in.json", "--json"}, c});
     }
     rows.push_back({"help verb", {"help"}, command(TVerb::Help)});
+    {
+        TCliCommand c = command(TVerb::Set, {"1"});
+        c.Settings.Ssid = "--virtual";
+        rows.push_back(
+            {"an option name as a value, written with =", {"set", "1", "--ssid=--virtual"}, c});
+    }
+    {
+        TCliCommand c = command(TVerb::Provision);
+        c.Settings.Dhcp = "off";
+        c.TableFile = "t.jsonl";
+        c.Debug = c.Force = true;
+        rows.push_back({"provision",
+                        {"provision", "--dhcp", "off", "--table", "t.jsonl", "--count", "20",
+                         "--debug", "--force"},
+                        c});
+    }
     rows.push_back(
         {"--help wins over anything", {"set", "--bogus", "--help"}, command(TVerb::Help)});
     rows.push_back({"-h", {"-h"}, command(TVerb::Help)});
@@ -99,14 +115,21 @@ TEST(CommandLineTest, ReadsVerbsDevicesAndOptions) {
         EXPECT_EQ(actual.NoVerify, expected.NoVerify);
         EXPECT_EQ(actual.PasswordStdin, expected.PasswordStdin);
         EXPECT_EQ(actual.PasswordFile, expected.PasswordFile);
-        EXPECT_EQ(actual.Ssid, expected.Ssid);
-        EXPECT_EQ(actual.Security, expected.Security);
-        EXPECT_EQ(actual.Dhcp, expected.Dhcp);
-        EXPECT_EQ(actual.Ip, expected.Ip);
-        EXPECT_EQ(actual.Mask, expected.Mask);
+        EXPECT_EQ(actual.Settings.Ssid, expected.Settings.Ssid);
+        EXPECT_EQ(actual.Settings.Security, expected.Settings.Security);
+        EXPECT_EQ(actual.Settings.Dhcp, expected.Settings.Dhcp);
+        EXPECT_EQ(actual.Settings.Ip, expected.Settings.Ip);
+        EXPECT_EQ(actual.Settings.Mask, expected.Settings.Mask);
         EXPECT_EQ(actual.OutputFile, expected.OutputFile);
         EXPECT_EQ(actual.InputFile, expected.InputFile);
+        EXPECT_EQ(actual.TableFile, expected.TableFile);
+        EXPECT_EQ(actual.Debug, expected.Debug);
+        EXPECT_EQ(actual.Force, expected.Force);
     }
+    EXPECT_EQ(ParseCommandLine({"provision", "--ssid", "x", "--count", "20"}).Count, 20);
+    EXPECT_EQ(ParseCommandLine({"help", "set"}).HelpVerb, TVerb::Set);
+    EXPECT_EQ(ParseCommandLine({"import", "--help"}).HelpVerb, TVerb::Import);
+    EXPECT_EQ(ParseCommandLine({"--help"}).HelpVerb, std::nullopt);
 }
 
 TEST(CommandLineTest, RejectsMisuseAsUsageError) {
@@ -125,7 +148,6 @@ TEST(CommandLineTest, RejectsMisuseAsUsageError) {
          "unknown option '--password'"},
         {"option of another verb", {"show", "1", "--ssid", "x"}, "show does not take --ssid"},
         {"--all is for list", {"show", "1", "--all"}, "show does not take --all"},
-        {"export always writes JSON", {"export", "1", "--json"}, "export does not take --json"},
         {"option given twice",
          {"set", "1", "--ssid", "a", "--ssid", "b"},
          "option --ssid given twice"},
@@ -134,12 +156,25 @@ TEST(CommandLineTest, RejectsMisuseAsUsageError) {
         {"list with a device", {"list", "1"}, "list takes no DEVICE"},
         {"show without a device", {"show"}, "show needs at least one DEVICE"},
         {"export of two devices", {"export", "1", "2"}, "export takes exactly one DEVICE"},
-        {"set without a field", {"set", "1", "--no-verify"}, "set needs at least one of"},
         {"two pass phrase sources",
          {"set", "1", "--password-stdin", "--password-file", "f"},
          "either --password-stdin or --password-file"},
         {"import without input", {"import", "1"}, "import needs --input FILE"},
-        {"help with arguments", {"help", "list"}, "help takes no arguments"},
+        {"help with options", {"help", "--json"}, "help takes at most one VERB"},
+        {"help on no verb", {"help", "frobnicate"}, "no help for 'frobnicate'"},
+        {"option name taken for a value",
+         {"set", "1", "--ssid", "--virtual"},
+         "write --ssid=--virtual"},
+        {"help option taken for a value", {"set", "1", "--ip", "--json"}, "write --ip=--json"},
+        {"count that is no number",
+         {"provision", "--ssid", "x", "--count", "ten"},
+         "--count needs"},
+        {"count of zero", {"provision", "--ssid", "x", "--count=0"}, "--count needs"},
+        {"provision with a device", {"provision", "1", "--ssid", "x"}, "provision takes no DEVICE"},
+        {"table for set", {"set", "1", "--table", "t"}, "set does not take --table"},
+        {"stdin twice",
+         {"import", "1", "--input", "-", "--password-stdin"},
+         "both read standard input"},
     };
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.name);
@@ -175,12 +210,17 @@ TEST(CommandLineTest, HelpDocumentsEveryVerbOptionAndExitCode) {
                              "--no-verify",
                              "--output",
                              "--input",
+                             "provision",
+                             "--table",
+                             "--count",
+                             "--debug",
+                             "--force",
                              "wpa2aes",
                              "70-zorvan-wifi.rules"}) {
         SCOPED_TRACE(word);
         EXPECT_NE(help.find(word), std::string::npos);
     }
-    for (const char* code : {"  0  ", "  1  ", "  2  ", "  3  ", "  4  "}) {
+    for (const char* code : {"  0  ", "  1  ", "  2  ", "  3  ", "  4  ", "  5  "}) {
         SCOPED_TRACE(code);
         EXPECT_NE(help.find(code), std::string::npos);
     }

@@ -1,4 +1,4 @@
-#include "cli/JsonValue.h"
+#include "cli/JsonDocument.h"
 
 #include <gtest/gtest.h>
 
@@ -9,21 +9,19 @@ using namespace std::string_literals;
 
 namespace {
 
-TEST(JsonTest, FormatsInAFixedIndentedForm) {
-    TJsonValue inner = TJsonValue::Array();
-    inner.Push(1);
-    inner.Push(nullptr);
-    TJsonValue document = TJsonValue::Object();
-    document.Add("name", "a\"b\\c\n\x01"s);
-    document.Add("count", 255);
-    document.Add("ratio", 0.5);
-    document.Add("on", true);
-    document.Add("items", std::move(inner));
-    document.Add("none", TJsonValue::Array());
-    document.Add("empty", TJsonValue::Object());
+TEST(JsonTest, FormatsInAFixedIndentedFormKeepingMemberOrder) {
+    TJson document = TJson::object();
+    document["name"] = "a\"b\\c\n\x01"s;
+    document["count"] = 255;
+    document["ratio"] = 0.5;
+    document["on"] = true;
+    document["items"] = TJson::array({1, nullptr});
+    document["none"] = TJson::array();
+    document["empty"] = TJson::object();
+    document["bad"] = "\xFF"s;
     EXPECT_EQ(FormatJson(document),
               "{\n"
-              "  \"name\": \"a\\\"b\\\\c\\u000A\\u0001\",\n"
+              "  \"name\": \"a\\\"b\\\\c\\n\\u0001\",\n"
               "  \"count\": 255,\n"
               "  \"ratio\": 0.5,\n"
               "  \"on\": true,\n"
@@ -32,65 +30,84 @@ TEST(JsonTest, FormatsInAFixedIndentedForm) {
               "    null\n"
               "  ],\n"
               "  \"none\": [],\n"
-              "  \"empty\": {}\n"
+              "  \"empty\": {},\n"
+              "  \"bad\": \"\xEF\xBF\xBD\"\n"
               "}\n");
+    EXPECT_EQ(FormatJsonLine(TJson::parse(R"({"b": 1, "a": [2]})")), "{\"b\":1,\"a\":[2]}\n");
 }
 
-TEST(JsonTest, ParsesWhatItFormats) {
-    TJsonValue document = TJsonValue::Object();
-    document.Add("text", "Caf\xC3\xA9 \x1F \"q\""s);
-    document.Add("number", -12);
-    document.Add("flag", false);
-    TJsonValue parsed;
+TEST(JsonTest, ParsesWhatItFormatsAndKeepsOrder) {
+    TJson document = TJson::object();
+    document["zeta"] = "Caf\xC3\xA9 \x1F \"q\""s;
+    document["alpha"] = -12;
+    document["flag"] = false;
+    TJson parsed;
     std::string error;
     ASSERT_TRUE(ParseJson(FormatJson(document), parsed, error)) << error;
     EXPECT_EQ(FormatJson(parsed), FormatJson(document));
+    EXPECT_EQ(parsed.begin().key(), "zeta");
 }
 
-TEST(JsonTest, ReadsEscapesAndNumbers) {
-    TJsonValue value;
-    std::string error;
-    ASSERT_TRUE(ParseJson(R"(["\u00e9\u20AC\ud83d\ude00\/\b\t", -0.25e1, 0, 1E2])", value, error))
-        << error;
-    const auto& items = value.Items();
-    ASSERT_EQ(items.size(), 4u);
-    EXPECT_EQ(items[0].AsString(), "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80/\b\t");
-    EXPECT_EQ(items[1].AsNumber(), -2.5);
-    EXPECT_EQ(items[2].AsNumber(), 0);
-    EXPECT_EQ(items[3].AsNumber(), 100);
-}
-
-TEST(JsonTest, RejectsMalformedDocuments) {
-    const std::vector<std::string> rows = {
-        "",
-        "{",
-        "{\"a\" 1}",
-        "{\"a\": 1,}",
-        "[1 2]",
-        "{\"a\": 1, \"a\": 2}",
-        "\"unterminated",
-        "\"tab\tinside\"",
-        "\"\\x41\"",
-        "\"\\ud800\"",
-        "\"\\udc00\"",
-        "01",
-        "1.",
-        "-",
-        "tru",
-        "{} {}",
-        std::string(65, '[') + std::string(65, ']'),
+TEST(JsonTest, RejectsMalformedDocumentsWithAnEscapedReason) {
+    struct TRow {
+        std::string text;
+        const char* reasonPart;
     };
-    for (const std::string& text : rows) {
-        SCOPED_TRACE(text);
-        TJsonValue value = TJsonValue("untouched");
+    const std::vector<TRow> rows = {
+        {"", "unexpected end of input"},
+        {"{", "unexpected end of input"},
+        {"{\"a\" 1}", "syntax error"},
+        {"{\"a\": 1,}", "syntax error"},
+        {"[1 2]", "syntax error"},
+        {"{\"a\": 1, \"a\": 2}", "member \"a\" given twice"},
+        {"{\"x\": {\"a\": 1}, \"y\": {\"a\": 2}, \"x\": 3}", "member \"x\" given twice"},
+        {"{\"\\u001b[2J\": 1, \"\\u001b[2J\": 2}", "member \"\\x1B[2J\" given twice"},
+        {"\"unterminated", "syntax error"},
+        {"\"tab\tinside\"", "syntax error"},
+        {"\"\\x41\"", "syntax error"},
+        {"\"\\ud800\"", "syntax error"},
+        {"\"\xC3\x28\"", "syntax error"},
+        {"01", "syntax error"},
+        {"tru", "syntax error"},
+        {"{} {}", "syntax error"},
+        {"[1] \x1B[31m", "<U+001B>"},
+        {std::string(65, '[') + std::string(65, ']'), "nested deeper than 64"},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.text);
+        TJson value = "untouched";
         std::string error;
-        EXPECT_FALSE(ParseJson(text, value, error));
-        EXPECT_FALSE(error.empty());
-        EXPECT_EQ(value.AsString(), "untouched");
+        EXPECT_FALSE(ParseJson(row.text, value, error));
+        EXPECT_NE(error.find(row.reasonPart), std::string::npos) << error;
+        EXPECT_EQ(error.find('\x1B'), std::string::npos);
+        EXPECT_EQ(value, "untouched");
     }
-    TJsonValue deep;
+    TJson deep;
     std::string error;
     EXPECT_TRUE(ParseJson(std::string(64, '[') + std::string(64, ']'), deep, error)) << error;
+}
+
+// The reader this one replaced compared every member name with every other,
+// and an ordered object finds members by walking its list: a few hundred
+// kilobytes of members took seconds. Such a document is refused, a large
+// but reasonable one read, and a duplicate at its end still found.
+TEST(JsonTest, BoundsTheMembersOfAnObject) {
+    const auto object = [](int members, const std::string& last) {
+        std::string text = "{";
+        for (int i = 0; i < members; ++i)
+            text += "\"m" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+        return text + last + "}";
+    };
+    TJson value;
+    std::string error;
+    ASSERT_TRUE(ParseJson(object(static_cast<int>(kMaxJsonMembers) - 1, "\"end\":0"), value, error))
+        << error;
+    EXPECT_EQ(value.size(), kMaxJsonMembers);
+    EXPECT_FALSE(
+        ParseJson(object(static_cast<int>(kMaxJsonMembers) - 1, "\"m7\":0"), value, error));
+    EXPECT_NE(error.find("member \"m7\" given twice"), std::string::npos) << error;
+    EXPECT_FALSE(ParseJson(object(100000, "\"end\":0"), value, error));
+    EXPECT_NE(error.find("more than 1000 members"), std::string::npos) << error;
 }
 
 }  // namespace

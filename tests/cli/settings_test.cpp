@@ -7,9 +7,10 @@
 
 #include "cli/CliError.h"
 #include "cli/ConfigurationFile.h"
-#include "cli/JsonValue.h"
+#include "cli/JsonDocument.h"
 #include "cli/SecurityMode.h"
 #include "cli/TextEncoding.h"
+#include "text/Conversions.h"
 
 using namespace std::string_literals;
 
@@ -206,8 +207,53 @@ TEST(SettingsValidationTest, ApplyChangesOnlyGivenFieldsAndComparisonNamesTheOth
               (std::vector<std::string>{"ssid", "password", "security", "dhcp", "ip", "mask"}));
 }
 
+TEST(SettingsValidationTest, PassPhraseMustSuitTheMode) {
+    struct TRow {
+        const char* name;
+        uint8_t security;
+        std::string password;
+        bool suits;
+    };
+    const std::vector<TRow> rows = {
+        {"open, none", 0, "", true},
+        {"open, anything", 0, "x", true},
+        {"WPA2, 8", 5, "12345678", true},
+        {"WPA2, 7", 5, "1234567", false},
+        {"WPA2, none", 7, "", false},
+        {"WPA, 30", 3, std::string(30, 'p'), true},
+        {"WPA, 64", 4, std::string(64, 'p'), false},
+        {"WEP, 5 characters", 1, "abcde", true},
+        {"WEP, 13 characters", 2, "abcdefghijklm", true},
+        {"WEP, 10 hex digits", 1, "0123456789", true},
+        {"WEP, 10 characters not hex", 1, "abcdefghij", false},
+        {"WEP, 26 hex digits", 2, std::string(26, 'F'), true},
+        {"WEP, none", 1, "", false},
+        {"no such mode", 9, "", true},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(!PassphraseProblem(row.security, row.password).has_value(), row.suits);
+    }
+}
+
+TEST(SettingsValidationTest, ContiguousMasks) {
+    struct TRow {
+        TIpOctets mask;
+        bool contiguous;
+    };
+    const std::vector<TRow> rows = {
+        {{255, 255, 255, 0}, true},  {{0, 0, 0, 0}, true},        {{255, 255, 255, 255}, true},
+        {{255, 128, 0, 0}, true},    {{255, 0, 255, 0}, false},   {{0, 0, 0, 255}, false},
+        {{255, 255, 254, 1}, false}, {{127, 255, 255, 0}, false},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(IpToText(row.mask));
+        EXPECT_EQ(IsContiguousMask(row.mask), row.contiguous);
+    }
+}
+
 TSettingsText FromJson(const std::string& text) {
-    TJsonValue document;
+    TJson document;
     std::string error;
     EXPECT_TRUE(ParseJson(text, document, error)) << error;
     return SettingsFromJson(document);
@@ -243,6 +289,8 @@ TEST(ConfigurationFileTest, RejectsMembersOfWrongKindOrName) {
         {R"({"security": 2.5})", "\"security\" must be a code"},
         {R"({"security": 1e9})", "\"security\" must be a code"},
         {R"({"ip": null})", "\"ip\" must be a string"},
+        {R"({"formatVersion": 2})", "\"formatVersion\" 1 expected"},
+        {"{\"s\\u001b[31m\": 1}", "unknown member \"s\\x1B[31m\""},
     };
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.json);

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/JsonValue.h"
+#include "cli/JsonDocument.h"
 #include "device/Configuration.h"
 #include "device/Exchange.h"
 #include "hid/HidDeviceControllerFactory.h"
@@ -179,9 +179,9 @@ private:
 };
 
 // The member called name; throws, failing the test, when there is none.
-const TJsonValue& Member(const TJsonValue& object, const char* name) {
-    const TJsonValue* member = object.Find(name);
-    if (member == nullptr)
+const TJson& Member(const TJson& object, const char* name) {
+    const auto member = object.find(name);
+    if (member == object.end())
         throw std::runtime_error(std::string("no member ") + name + " in the JSON output");
     return *member;
 }
@@ -270,23 +270,23 @@ TEST_F(KernelTest, CliShowsTheFirmwaresSettings) {
     const TCliRun run = RunCli({"show", kSerial, "--json", "--show-password"});
     ASSERT_EQ(run.Code, kSuccess) << run.Err;
 
-    TJsonValue document;
+    TJson document;
     std::string error;
     ASSERT_TRUE(ParseJson(run.Out, document, error)) << error << "\n" << run.Out;
-    const TJsonValue::TItems& modules = Member(document, "modules").Items();
+    const TJson& modules = Member(document, "modules");
     ASSERT_EQ(modules.size(), 1u) << run.Out;
-    const TJsonValue& device = Member(modules.front(), "device");
-    EXPECT_EQ(Member(device, "path").AsString(), m_node);
-    EXPECT_EQ(Member(device, "vidPid").AsString(), "1234/00AB");
-    const TJsonValue& shown = Member(modules.front(), "configuration");
+    const TJson& device = Member(modules.front(), "device");
+    EXPECT_EQ(Member(device, "path").get<std::string>(), m_node);
+    EXPECT_EQ(Member(device, "vidPid").get<std::string>(), "1234/00AB");
+    const TJson& shown = Member(modules.front(), "configuration");
     const TZorvanWifiConfiguration& held = before.Configuration;
-    EXPECT_EQ(Member(shown, "ssid").AsString(), held.Ssid);
-    EXPECT_EQ(Member(shown, "password").AsString(), held.Password);
-    EXPECT_EQ(Member(shown, "security").AsNumber(), held.Security);
-    EXPECT_EQ(Member(shown, "dhcp").AsBool(), held.Dhcp);
-    EXPECT_EQ(Member(shown, "ip").AsString(), IpToText(held.Ip));
-    EXPECT_EQ(Member(shown, "mask").AsString(), IpToText(held.Mask));
-    EXPECT_EQ(Member(shown, "mac").AsString(), MacToText(held.Mac, kMacSeparator));
+    EXPECT_EQ(Member(shown, "ssid").get<std::string>(), held.Ssid);
+    EXPECT_EQ(Member(shown, "password").get<std::string>(), held.Password);
+    EXPECT_EQ(Member(shown, "security").get<int>(), held.Security);
+    EXPECT_EQ(Member(shown, "dhcp").get<bool>(), held.Dhcp);
+    EXPECT_EQ(Member(shown, "ip").get<std::string>(), IpToText(held.Ip));
+    EXPECT_EQ(Member(shown, "mask").get<std::string>(), IpToText(held.Mask));
+    EXPECT_EQ(Member(shown, "mac").get<std::string>(), MacToText(held.Mac, kMacSeparator));
     EXPECT_EQ(m_rig->FirmwareStatus().Rejected, before.Rejected)
         << "the firmware refused wire reports";
 }

@@ -55,6 +55,8 @@ expect "virtual serials listed" "$virtual_serials" "ZW-000101 ZW-000102 ZW-00010
 # command line | offered
 cases=(
     "zorvan-wifi s|set show"
+    "zorvan-wifi p|provision"
+    "zorvan-wifi provision --table |lab.json notes.txt"
     "zorvan-wifi --virtual show |all $virtual_serials"
     "zorvan-wifi set ZW-000101 --virtual ZW-00010|$virtual_serials"
     "zorvan-wifi export --virtual a|all"
@@ -70,7 +72,7 @@ cases=(
     "zorvan-wifi import 1 --input l|lab.json"
     "zorvan-wifi set 1 --password-file=n|notes.txt"
     "zorvan-wifi list --all --|--json --virtual"
-    "zorvan-wifi --virtual --dhcp on set --d|"
+    "zorvan-wifi --virtual --dhcp on set --d|--debug"
     "zorvan-wifi --ssid Office set 1 --s|--security"
     "zorvan-wifi --vers|--version"
     "zorvan-wifi show -- --|"
@@ -94,7 +96,8 @@ for verb in $help_verbs; do
     accepted=()
     for option in $help_options; do
         argument=$option
-        [[ " $_zorvan_wifi_valued " == *" $option "* ]] && argument=$option=x
+        # A value every valued option takes, so that only the command can refuse it.
+        [[ " $_zorvan_wifi_valued " == *" $option "* ]] && argument=$option=1
         output=$("$program" "$verb" "$argument" no-such-module </dev/null 2>&1) || true
         [[ $output == *"does not take"* ]] || accepted+=("$option")
     done
@@ -102,10 +105,11 @@ for verb in $help_verbs; do
         "$(printf '%s\n' "${accepted[@]}" | joined)"
 done
 
-# Every security name offered is one the program takes.
+# Every security name offered is one the program takes (--force: the demo
+# module's pass phrase does not suit every mode).
 for name in $_zorvan_wifi_security; do
     status=0
-    "$program" set 1 --security "$name" --no-verify --virtual >/dev/null 2>&1 || status=$?
+    "$program" set 1 --security "$name" --force --no-verify --virtual >/dev/null 2>&1 || status=$?
     expect "security name $name accepted" "$status" 0
 done
 

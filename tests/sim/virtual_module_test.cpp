@@ -198,14 +198,16 @@ TEST_F(TVirtualModuleTest, RefusedSaveIsNotStored) {
 
 TEST_F(TVirtualModuleTest, LateReplyBecomesReadableWhenDue) {
     ASSERT_NE(m_device, nullptr);
+    // The bus clock also runs with real time: margins far above what a loaded
+    // machine takes between two statements.
     TVirtualModuleBehaviour late;
-    late.ReplyDelay = 300ms;
+    late.ReplyDelay = 1h;
     m_module->SetBehaviour(late);
     ASSERT_TRUE(Send(HexBytes(kLoadRequest)));
     EXPECT_TRUE(ReadAll().empty());
-    m_bus.AdvanceClock(299ms);
+    m_bus.AdvanceClock(59min);
     EXPECT_TRUE(ReadAll().empty());
-    m_bus.AdvanceClock(1ms);
+    m_bus.AdvanceClock(1min);
     EXPECT_EQ(ReadAll().size(), 2u);
 }
 

@@ -1,0 +1,149 @@
+#include "cli/ModuleWork.h"
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
+#include "cli/TraceText.h"
+#include "device/DeviceText.h"
+#include "hid/uHidDevice.h"
+
+namespace {
+
+// Threads for one run: enough for a bench full of modules at once, few enough
+// that a mistaken "all" over a crowded bus does not flood the machine.
+constexpr size_t kMaxWorkers = 32;
+
+// Runs work(i) for i = 0 .. count - 1, on up to kMaxWorkers threads when
+// parallel. work must not throw.
+template <typename TWork>
+void ForEachModule(size_t count, bool parallel, TWork work) {
+    if (!parallel || count < 2) {
+        for (size_t i = 0; i < count; ++i)
+            work(i);
+        return;
+    }
+    std::atomic<size_t> next{0};
+    std::vector<std::jthread> workers;
+    const size_t threads = std::min(count, kMaxWorkers);
+    for (size_t t = 0; t < threads; ++t) {
+        workers.emplace_back([&] {
+            for (size_t i = next++; i < count; i = next++)
+                work(i);
+        });
+    }
+}
+
+// The shared step of every verb that talks to a module: a link of its own
+// attached to the module, the trace when asked for, and an outcome that
+// holds any exception the exchange raised (a damaged frame ends only this
+// module's turn).
+template <typename TOperation>
+TModuleOutcome WithLink(const TDeviceEntry& entry, const TModuleWork& work, TOperation operation) {
+    TModuleOutcome outcome;
+    outcome.Device = &entry;
+    TTraceText trace;
+    TExchangeOptions options = work.Exchange;
+    options.Observer = work.Trace ? &trace : nullptr;
+    try {
+        THidDevice link;
+        link.SetDevice(entry.Device);
+        operation(link, options, outcome);
+    } catch (const std::exception& error) {
+        outcome.Result = TModuleResult::Failed;
+        outcome.Message = error.what();
+    }
+    outcome.Trace = trace.TakeLines();
+    return outcome;
+}
+
+void Load(THidDevice& link, const TExchangeOptions& options, TModuleOutcome& outcome) {
+    TZorvanWifiConfiguration configuration;
+    if (!LoadConfiguration(&link, configuration, options)) {
+        outcome.Message = kLoadFailedMessage;
+        return;
+    }
+    outcome.Result = TModuleResult::Loaded;
+    outcome.Message = "loaded";
+    outcome.Configuration = configuration;
+}
+
+void Write(THidDevice& link, const TExchangeOptions& options, const TSettingsChange& change,
+           const TModuleWork& work, TModuleOutcome& outcome) {
+    TZorvanWifiConfiguration written;
+    if (!LoadConfiguration(&link, written, options)) {
+        outcome.Message = kLoadFailedMessage;
+        return;
+    }
+    ApplySettings(change, written);
+    if (!work.Force) {
+        if (const std::optional<std::string> problem =
+                PassphraseProblem(written.Security, written.Password)) {
+            outcome.Message = "not saved: " + *problem + " (give a pass phrase, or --force)";
+            return;
+        }
+    }
+    if (!SaveConfiguration(&link, written, options)) {
+        outcome.Message = kSaveFailedMessage;
+        return;
+    }
+    if (!work.Verify) {
+        outcome.Result = TModuleResult::Saved;
+        outcome.Message = "saved, not verified";
+        return;
+    }
+    TZorvanWifiConfiguration loaded;
+    if (!LoadConfiguration(&link, loaded, options)) {
+        outcome.Message = "saved, but loading it back to verify failed";
+        return;
+    }
+    outcome.DifferingFields = DifferingFields(written, loaded);
+    if (!outcome.DifferingFields.empty()) {
+        outcome.Result = TModuleResult::Mismatch;
+        outcome.Message = "saved, but these fields differ when loaded back:";
+        for (const std::string& field : outcome.DifferingFields)
+            outcome.Message += " " + field;
+        return;
+    }
+    outcome.Result = TModuleResult::Verified;
+    outcome.Message = "saved and verified";
+}
+
+}  // namespace
+
+TModuleWork CommandLineWork(bool trace, bool verify, bool force) {
+    TModuleWork work;
+    work.Exchange.FinishEarly = true;
+    work.Trace = trace;
+    work.Parallel = true;
+    work.Verify = verify;
+    work.Force = force;
+    return work;
+}
+
+std::vector<TModuleOutcome> LoadModules(const std::vector<const TDeviceEntry*>& modules,
+                                        const TModuleWork& work) {
+    std::vector<TModuleOutcome> outcomes(modules.size());
+    ForEachModule(modules.size(), work.Parallel,
+                  [&](size_t i) { outcomes[i] = WithLink(*modules[i], work, Load); });
+    return outcomes;
+}
+
+std::vector<TModuleOutcome> WriteModules(const std::vector<const TDeviceEntry*>& modules,
+                                         const std::vector<TModuleChange>& changes,
+                                         const TModuleWork& work) {
+    std::vector<TModuleOutcome> outcomes(modules.size());
+    ForEachModule(modules.size(), work.Parallel, [&](size_t i) {
+        if (!changes[i].Change) {
+            outcomes[i].Device = modules[i];
+            outcomes[i].Message = changes[i].Skipped;
+            return;
+        }
+        outcomes[i] = WithLink(
+            *modules[i], work,
+            [&](THidDevice& link, const TExchangeOptions& options, TModuleOutcome& outcome) {
+                Write(link, options, *changes[i].Change, work, outcome);
+            });
+    });
+    return outcomes;
+}

@@ -1,0 +1,116 @@
+#include "cli/Provisioning.h"
+
+#include <poll.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <set>
+
+#include "cli/CliError.h"
+#include "cli/CliJson.h"
+#include "cli/CliOutput.h"
+#include "cli/DeviceAccess.h"
+#include "cli/DeviceSelection.h"
+#include "cli/ModuleWork.h"
+#include "cli/TextEncoding.h"
+
+namespace {
+
+constexpr int kNoFd = -1;
+constexpr int kWaitForever = -1;
+
+enum class TWaitResult { Changed, Stop };
+
+// Blocks until the controller may have news or the run is to stop.
+TWaitResult WaitForChange(const TJvHidDeviceController& controller, int stopFd) {
+    pollfd fds[2]{};
+    nfds_t count = 0;
+    const TChangeWaitable changeFd = controller.ChangeWaitable();
+    if (changeFd != kNoFd)
+        fds[count++] = {changeFd, POLLIN, 0};
+    const nfds_t stopIndex = count;
+    if (stopFd != kNoFd)
+        fds[count++] = {stopFd, POLLIN, 0};
+    const int timeout = changeFd != kNoFd ? kWaitForever : controller.PollIntervalMs();
+    for (;;) {
+        const int ready = poll(fds, count, timeout);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (stopFd != kNoFd && (fds[stopIndex].revents & (POLLIN | POLLHUP)) != 0)
+            return TWaitResult::Stop;
+        return TWaitResult::Changed;
+    }
+}
+
+TModuleChange ChangeFor(const TProvisionPlan& plan, const TDeviceEntry& entry) {
+    const auto row = plan.BySerial.find(entry.SerialNumber);
+    if (row != plan.BySerial.end())
+        return {row->second, {}};
+    if (plan.Base)
+        return {plan.Base, {}};
+    return {std::nullopt, "serial number " +
+                              (entry.SerialNumber.empty() ? std::string("(none)")
+                                                          : EscapeControls(entry.SerialNumber)) +
+                              " is not in the table; not written"};
+}
+
+}  // namespace
+
+int RunProvision(const TCliCommand& command, const TProvisionPlan& plan, TDeviceBackend& backend,
+                 const TCliEnvironment& environment) {
+    TJvHidDeviceController& controller = *backend.Controller;
+    const TModuleWork work = CommandLineWork(command.Debug, !command.NoVerify, command.Force);
+    const int stopFd = environment.StopFd ? environment.StopFd() : kNoFd;
+    std::set<const TJvHidDevice*> seen;
+    std::set<std::string> deniedReported;
+    TExitCode worst = TExitCode::Success;
+    int done = 0;
+    int verified = 0;
+    ReportMessage(environment.Err, command.Count
+                                       ? "waiting for " + std::to_string(*command.Count) +
+                                             " module(s) (Ctrl-C to stop)"
+                                       : std::string("waiting for modules (Ctrl-C to stop)"));
+    for (;;) {
+        controller.DeviceChange();
+        std::vector<const TDeviceEntry*> modules;
+        const std::vector<TDeviceEntry> arrived =
+            TakeNewDevices(controller, backend.IsPermissionDenied, seen);
+        for (const TDeviceEntry& entry : arrived) {
+            if (entry.Access == TDeviceAccess::PermissionDenied &&
+                deniedReported.insert(entry.Path).second)
+                ReportMessage(environment.Err,
+                              "permission denied opening " + EscapeControls(entry.Path) +
+                                  ", so a module there cannot be recognised: " + kUdevRuleHint);
+            if (entry.IsModule &&
+                (!command.Count || done + static_cast<int>(modules.size()) < *command.Count))
+                modules.push_back(&entry);
+        }
+        std::vector<TModuleChange> changes;
+        for (const TDeviceEntry* entry : modules)
+            changes.push_back(ChangeFor(plan, *entry));
+        const std::vector<TModuleOutcome> outcomes = WriteModules(modules, changes, work);
+        for (const TModuleOutcome& outcome : outcomes) {
+            WriteTrace(environment.Err, outcome);
+            if (command.Json)
+                environment.Out << FormatJsonLine(OutcomeJson(outcome, true, false));
+            else
+                environment.Out << ModuleLabel(*outcome.Device) << ": " << outcome.Message << '\n';
+            worst = std::max(worst, ExitCodeOf(outcome.Result));
+            if (Succeeded(outcome.Result))
+                ++verified;
+            ++done;
+        }
+        // A watcher of the stream sees each module as it is done.
+        CheckOutput(environment.Out);
+        if (command.Count && done >= *command.Count)
+            break;
+        if (environment.OnWaiting)
+            environment.OnWaiting();
+        if (WaitForChange(controller, stopFd) == TWaitResult::Stop)
+            break;
+    }
+    ReportMessage(environment.Err, "provisioned " + std::to_string(done) +
+                                       " module(s): " + std::to_string(verified) + " written, " +
+                                       std::to_string(done - verified) + " failed");
+    return static_cast<int>(worst);
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+
+#include "cli/CliCommand.h"
+#include "cli/CliRunner.h"
+#include "cli/SettingsChange.h"
+
+// What provision writes: by serial number from the table, else Base; a
+// module with neither is reported and left alone.
+struct TProvisionPlan {
+    std::optional<TSettingsChange> Base;
+    std::map<std::string, TSettingsChange> BySerial;
+};
+
+// Waits for modules to arrive through the controller's device-change path
+// (its descriptor, or polling every PollIntervalMs() without one), writes
+// each new module as planned, and prints one line (or one JSON object) per
+// module as it is done. Runs until environment.StopFd becomes readable or
+// command.Count modules are done; returns the worst outcome (TExitCode).
+// Modules that arrive together are written at the same time; the controller
+// is asked for changes again once they are done, so arrivals meanwhile are
+// found then. Each device is written at most once: one that leaves and comes
+// back is a new device.
+int RunProvision(const TCliCommand& command, const TProvisionPlan& plan, TDeviceBackend& backend,
+                 const TCliEnvironment& environment);

@@ -1,0 +1,60 @@
+// Feeds arbitrary bytes to the import file's path: byte-order mark, the
+// strict JSON reader, the export shape, the per-serial table and the
+// settings check. Nothing but the tool's own usage error may escape (any
+// other exception ends the run as a crash), a document that reads must read
+// back the same after writing, and no message may carry a control character
+// to the terminal.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "cli/CliError.h"
+#include "cli/ConfigurationFile.h"
+#include "cli/JsonDocument.h"
+#include "cli/SettingsChange.h"
+
+namespace {
+
+void Require(bool property) {
+    if (!property)
+        __builtin_trap();
+}
+
+bool TerminalSafe(const std::string& message) {
+    for (const char c : message)
+        if (static_cast<unsigned char>(c) < 0x20)
+            return false;
+    return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::string text(reinterpret_cast<const char*>(data), size);
+    SkipByteOrderMark(text);
+    TJson document;
+    std::string error;
+    if (ParseJson(text, document, error)) {
+        TJson again;
+        Require(ParseJson(FormatJson(document), again, error));
+        Require(again == document);
+        try {
+            ValidateSettings(SettingsFromJson(document));
+        } catch (const ECliError& refused) {
+            Require(refused.Code() == TExitCode::Usage);
+            Require(TerminalSafe(refused.what()));
+        }
+    } else {
+        Require(!error.empty() && TerminalSafe(error));
+    }
+    try {
+        for (const auto& [serial, settings] : SettingsTableFromJsonLines(text)) {
+            Require(!serial.empty());
+            ValidateSettings(settings);
+        }
+    } catch (const ECliError& refused) {
+        Require(refused.Code() == TExitCode::Usage);
+        Require(TerminalSafe(refused.what()));
+    }
+    return 0;
+}

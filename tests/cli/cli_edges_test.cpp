@@ -1,0 +1,324 @@
+#include <gtest/gtest.h>
+
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+#include "CliRunFixture.h"
+#include "cli/JsonDocument.h"
+#include "cli/SecretProtection.h"
+#include "sim/VirtualModule.h"
+
+// The command line's sharp edges, each shown the way a user meets it.
+
+namespace {
+
+constexpr int kSuccess = 0;
+constexpr int kModuleFailed = 1;
+constexpr int kUsage = 2;
+constexpr int kNoModule = 3;
+constexpr int kPermissionDenied = 4;
+constexpr int kOutputFailed = 5;
+
+// A standard output whose every write fails, as on a full disk.
+class TFullDisk : public std::streambuf {
+protected:
+    int overflow(int) override { return traits_type::eof(); }
+    std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+};
+
+class CliEdgesTest : public TCliRunFixture {
+protected:
+    CliEdgesTest() : m_demo(PlugDemoDevices(m_bus)) {}
+
+    void ExpectNothingSent() const {
+        for (const TVirtualModule* module :
+             {m_demo.LabModule.get(), m_demo.WorkshopModule.get(), m_demo.SilentModule.get()})
+            EXPECT_TRUE(module->ReceivedReports().empty());
+    }
+
+    TDemoDevices m_demo;
+};
+
+TEST_F(CliEdgesTest, LostOutputIsAFailure) {
+    TFullDisk full;
+    std::ostream out(&full);
+    m_out = &out;
+    const std::vector<std::vector<std::string>> rows = {
+        {"list"},
+        {"list", "--json"},
+        {"show", "1"},
+        {"export", "1"},
+        {"set", "1", "--dhcp", "off"},
+        {"--help"},
+    };
+    for (const std::vector<std::string>& args : rows) {
+        SCOPED_TRACE(args.front() + " " + args.back());
+        out.clear();
+        const TRun run = Run(args);
+        EXPECT_EQ(run.Code, kOutputFailed);
+        EXPECT_NE(run.Err.find("cannot write the results to standard output"), std::string::npos)
+            << run.Err;
+    }
+    // The set went through all the same: its outcome was lost, not the write.
+    EXPECT_FALSE(m_demo.LabModule->Configuration().Dhcp);
+}
+
+TEST_F(CliEdgesTest, AnOptionNameIsNeverTakenAsAValue) {
+    const TRun refused = Run({"set", "1", "--ssid", "--virtual"});
+    EXPECT_EQ(refused.Code, kUsage);
+    EXPECT_NE(refused.Err.find("write --ssid=--virtual"), std::string::npos) << refused.Err;
+    EXPECT_EQ(m_backendsOpened, 0);
+    ExpectNothingSent();
+
+    const TRun explicitValue = Run({"set", "1", "--ssid=--virtual"});
+    EXPECT_EQ(explicitValue.Code, kSuccess) << explicitValue.Err;
+    EXPECT_EQ(m_demo.LabModule->Configuration().Ssid, "--virtual");
+}
+
+hid_device* DenyingOpenPath(const char*) {
+    return nullptr;
+}
+
+TEST_F(CliEdgesTest, ListSaysPermissionDeniedWhenNoModuleCouldBeSeen) {
+    m_api.OpenPath = DenyingOpenPath;
+    m_isPermissionDenied = [](const std::string&) { return true; };
+    for (const bool all : {false, true}) {
+        SCOPED_TRACE(all ? "--all" : "modules only");
+        const TRun run = all ? Run({"list", "--all"}) : Run({"list"});
+        EXPECT_EQ(run.Code, kPermissionDenied);
+    }
+    m_api = TVirtualHidBus::Api();
+    EXPECT_EQ(Run({"list"}).Code, kSuccess);
+}
+
+TEST_F(CliEdgesTest, PassPhraseMustSuitTheSecurityMode) {
+    struct TRow {
+        const char* name;
+        std::vector<std::string> args;
+        std::string passphrase;
+        int code;
+        const char* errPart;
+    };
+    const std::vector<TRow> rows = {
+        {"WPA2 with 5 characters",
+         {"set", "2", "--security", "wpa2aes"},
+         "short",
+         kUsage,
+         "needs a pass phrase of 8 to 63 characters, 5 given"},
+        {"WPA with none", {"set", "2", "--security", "wpatkip"}, "", kUsage, "none is set"},
+        {"WEP with 7 characters",
+         {"set", "2", "--security", "1"},
+         "7-chars",
+         kUsage,
+         "needs a key of 5 or 13 characters"},
+        // The mode the module already has decides when only the pass phrase is given.
+        {"short pass phrase onto a WPA2 module",
+         {"set", "1"},
+         "short",
+         kModuleFailed,
+         "not saved: WPA2 (AES) needs a pass phrase"},
+        {"WPA2 onto a module without a pass phrase",
+         {"set", "2", "--security", "5"},
+         "-",
+         kModuleFailed,
+         "none is set"},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::string> args = row.args;
+        if (row.passphrase != "-")
+            args.push_back("--password-stdin");
+        const TRun run = Run(args, row.passphrase + "\n");
+        EXPECT_EQ(run.Code, row.code);
+        EXPECT_NE(run.Err.find(row.errPart), std::string::npos) << run.Err;
+    }
+    // Refused before the save: nothing was written.
+    EXPECT_EQ(m_demo.LabModule->Configuration().Password, "zorvan-demo-pass");
+    EXPECT_EQ(m_demo.WorkshopModule->Configuration().Security, 0);
+
+    const TRun forced = Run({"set", "2", "--security", "5", "--force"});
+    EXPECT_EQ(forced.Code, kSuccess) << forced.Err;
+    EXPECT_EQ(m_demo.WorkshopModule->Configuration().Security, 5);
+    const TRun good =
+        Run({"set", "2", "--security", "wepopen", "--password-stdin"}, "0123456789\n");
+    EXPECT_EQ(good.Code, kSuccess) << good.Err;
+}
+
+TEST_F(CliEdgesTest, HelpForOneVerb) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"help", "provision"},
+                                                 {"provision", "--help"},
+                                                 {"--help", "provision", "--count", "x"}}) {
+        const TRun run = Run(args);
+        EXPECT_EQ(run.Code, kSuccess);
+        EXPECT_NE(run.Out.find("provision [--ssid TEXT]"), std::string::npos) << run.Out;
+        EXPECT_NE(run.Out.find("--table FILE"), std::string::npos);
+        EXPECT_EQ(run.Out.find("show DEVICE"), std::string::npos);
+        EXPECT_EQ(run.Out.find("--show-password"), std::string::npos);
+    }
+    const TRun list = Run({"help", "list"});
+    EXPECT_NE(list.Out.find("--all"), std::string::npos);
+    EXPECT_EQ(list.Out.find("--ssid"), std::string::npos);
+}
+
+TEST_F(CliEdgesTest, DashIsStandardInputAndOutput) {
+    const TRun exported = Run({"export", "2", "--output", "-"});
+    EXPECT_EQ(exported.Code, kSuccess);
+    EXPECT_NE(exported.Out.find("\"ssid\": \"Workshop-2G\""), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_empty(m_folder));
+
+    const TRun imported = Run({"import", "1", "--input", "-", "--force"}, exported.Out);
+    EXPECT_EQ(imported.Code, kSuccess) << imported.Err;
+    EXPECT_EQ(m_demo.LabModule->Configuration().Ssid, "Workshop-2G");
+
+    const TRun both = Run({"import", "1", "--input", "-", "--password-stdin"}, exported.Out);
+    EXPECT_EQ(both.Code, kUsage);
+}
+
+TEST_F(CliEdgesTest, ExportTakesJsonAndErrorsAnswerInJson) {
+    EXPECT_EQ(Run({"export", "1", "--json"}).Code, kSuccess);
+    struct TRow {
+        const char* name;
+        std::vector<std::string> args;
+        int code;
+    };
+    const std::vector<TRow> rows = {
+        {"unknown option", {"list", "--json", "--colour"}, kUsage},
+        {"no such module", {"show", "9", "--json"}, kNoModule},
+        {"bad address", {"set", "1", "--ip", "1.2.3", "--json"}, kUsage},
+        {"export of a silent module", {"export", "4", "--json"}, kModuleFailed},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        const TRun run = Run(row.args);
+        EXPECT_EQ(run.Code, row.code);
+        TJson document;
+        std::string error;
+        ASSERT_TRUE(ParseJson(run.Out, document, error)) << error << run.Out;
+        EXPECT_EQ(document.at("error").at("exitStatus"), row.code);
+        EXPECT_FALSE(document.at("error").at("message").get<std::string>().empty());
+    }
+}
+
+TEST_F(CliEdgesTest, ByteOrderMarkIsSkipped) {
+    const std::string bom = "\xEF\xBB\xBF";
+    const std::string file = WriteFile("bom.json", bom + R"({"ssid": "From Windows"})");
+    const std::string pass = WriteFile("pass.txt", bom + "Windows-Pass-1\r\n");
+    const TRun run = Run({"import", "1", "--input", file, "--password-file", pass});
+    EXPECT_EQ(run.Code, kSuccess) << run.Err;
+    EXPECT_EQ(m_demo.LabModule->Configuration().Ssid, "From Windows");
+    EXPECT_EQ(m_demo.LabModule->Configuration().Password, "Windows-Pass-1");
+}
+
+TEST_F(CliEdgesTest, EndlessInputIsRefusedWithoutReadingItAll) {
+    const std::vector<std::vector<std::string>> rows = {
+        {"set", "1", "--password-file", "/dev/zero"},
+        {"import", "1", "--input", "/dev/zero"},
+        {"provision", "--table", "/dev/zero", "--count", "1"},
+    };
+    for (const std::vector<std::string>& args : rows) {
+        SCOPED_TRACE(args[2]);
+        const TRun run = Run(args);
+        EXPECT_EQ(run.Code, kUsage);
+        EXPECT_NE(run.Err.find("longer than"), std::string::npos) << run.Err;
+    }
+    const TRun piped = Run({"set", "1", "--password-stdin"}, std::string(5000, 'p'));
+    EXPECT_EQ(piped.Code, kUsage);
+    ExpectNothingSent();
+}
+
+TEST_F(CliEdgesTest, FileAndDeviceTextIsEscapedInMessages) {
+    const std::string duplicate =
+        WriteFile("dup.json", "{\"\\u001b]0;owned\\u0007\": 1, \"\\u001b]0;owned\\u0007\": 2}");
+    const std::string table = WriteFile("table.jsonl",
+                                        "{\"serial\": \"\\u001b[2J\"}\n"
+                                        "{\"serial\": \"\\u001b[2J\"}\n");
+    m_bus.Plug(std::make_shared<TVirtualModule>(L"EVIL\x1B[2J"));
+    const std::vector<std::vector<std::string>> rows = {
+        {"import", "1", "--input", duplicate},
+        {"provision", "--table", table, "--count", "1"},
+        {"show", "7", "--virtual"},
+        {"show", "\x1B[2J"},
+    };
+    for (const std::vector<std::string>& args : rows) {
+        SCOPED_TRACE(args[0]);
+        const TRun run = Run(args);
+        EXPECT_NE(run.Code, kSuccess);
+        EXPECT_EQ(run.Err.find('\x1B'), std::string::npos) << run.Err;
+        EXPECT_NE(run.Err.find("\\x1B"), std::string::npos) << run.Err;
+    }
+}
+
+TEST_F(CliEdgesTest, SecretsAreProtectedBeforeAnyIsHeld) {
+    Run({"list"});
+    EXPECT_EQ(m_secretsProtected, 0);
+    Run({"show", "1"});
+    EXPECT_EQ(m_secretsProtected, 1);
+    Run({"set", "1", "--password-stdin"}, "new-secret-9\n");
+    EXPECT_EQ(m_secretsProtected, 2);
+}
+
+TEST(SecretProtectionTest, TurnsCoreDumpsOff) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        rlimit limit{};
+        const bool ok = DisableCoreDumps() && getrlimit(RLIMIT_CORE, &limit) == 0 &&
+                        limit.rlim_cur == 0 && limit.rlim_max == 0 &&
+                        prctl(PR_GET_DUMPABLE, 0, 0, 0, 0) == 0;
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+TEST_F(CliEdgesTest, ExportReplacesAFileWholeAndSaysSo) {
+    const std::string path = WriteFile("lab.json", "old backup");
+    const TRun run = Run({"export", "1", "--output", path});
+    EXPECT_EQ(run.Code, kSuccess) << run.Err;
+    EXPECT_NE(run.Err.find("replaced " + path), std::string::npos) << run.Err;
+    EXPECT_NE(ReadFile("lab.json").find("\"formatVersion\": 1"), std::string::npos);
+    // Only the file itself: no temporary file left behind.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_folder),
+                            std::filesystem::directory_iterator()),
+              1);
+
+    const TRun fresh = Run({"export", "1", "--output", (m_folder / "new.json").string()});
+    EXPECT_EQ(fresh.Err.find("replaced"), std::string::npos);
+
+    const TRun folder = Run({"export", "1", "--output", m_folder.string()});
+    EXPECT_EQ(folder.Code, kOutputFailed);
+    const TRun failed = Run({"export", "4", "--output", path});
+    EXPECT_EQ(failed.Code, kModuleFailed);
+    EXPECT_NE(ReadFile("lab.json").find("\"formatVersion\": 1"), std::string::npos);
+}
+
+TEST_F(CliEdgesTest, MaskThatIsNotContiguousIsWrittenWithAWarning) {
+    const TRun odd = Run({"set", "1", "--mask", "255.0.255.0"});
+    EXPECT_EQ(odd.Code, kSuccess);
+    EXPECT_NE(odd.Err.find("warning: net mask 255.0.255.0 is not contiguous"), std::string::npos)
+        << odd.Err;
+    EXPECT_EQ(m_demo.LabModule->Configuration().Mask, (TIpOctets{255, 0, 255, 0}));
+    for (const char* mask : {"255.255.255.0", "0.0.0.0", "255.255.255.255", "255.255.128.0"})
+        EXPECT_EQ(Run({"set", "1", "--mask", mask}).Err, "") << mask;
+}
+
+TEST_F(CliEdgesTest, DeviceAndExportCarryTheirNewMembersAtTheEnd) {
+    const TRun list = Run({"list", "--json"});
+    const TJson devices = TJson::parse(list.Out).at("devices");
+    EXPECT_EQ(devices.at(0).at("vendorId"), 0x1234);
+    EXPECT_EQ(devices.at(0).at("productId"), 0x00AB);
+    EXPECT_EQ(std::prev(devices.at(0).end()).key(), "productId");
+    const TJson exported = TJson::parse(Run({"export", "1"}).Out);
+    EXPECT_EQ(std::prev(exported.end()).key(), "formatVersion");
+    EXPECT_EQ(exported.at("formatVersion"), 1);
+}
+
+}  // namespace

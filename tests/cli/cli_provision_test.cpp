@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <semaphore>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "CliRunFixture.h"
+#include "cli/JsonDocument.h"
+#include "sim/VirtualForeignDevice.h"
+#include "sim/VirtualModule.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kSuccess = 0;
+constexpr int kModuleFailed = 1;
+// Only a guard against a hang when something is broken; no test waits on it.
+constexpr auto kGiveUp = 60s;
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+class CliProvisionTest : public TCliRunFixture {
+protected:
+    std::shared_ptr<TVirtualModule> Module(const wchar_t* serial) {
+        return std::make_shared<TVirtualModule>(serial);
+    }
+};
+
+// A thread plugs devices in while provision runs: one step each time the run
+// starts waiting, so every arrival comes during the run.
+TEST_F(CliProvisionTest, ArrivalsDuringTheRunAreEachWrittenOnceWhilePluggedIn) {
+    const auto a = Module(L"ZW-A");
+    const auto b = Module(L"ZW-B");
+    const auto c = Module(L"ZW-C");
+    std::string pathOfA;
+    const std::vector<std::function<void()>> steps = {
+        [&] { pathOfA = m_bus.Plug(a); },
+        [&] {
+            m_bus.Plug(b);
+            m_bus.Plug(c);
+        },
+        // Not a module: the run wakes, writes nothing and waits again.
+        [&] { m_bus.Plug(MakeVirtualKeyboard()); },
+        // Back at the same path: a new device, written again.
+        [&] {
+            m_bus.Unplug(pathOfA);
+            EXPECT_EQ(m_bus.Plug(a), pathOfA);
+        },
+    };
+    std::counting_semaphore<> waiting(0);
+    m_onWaiting = [&waiting] { waiting.release(); };
+    std::jthread plugger([&] {
+        for (const auto& step : steps) {
+            if (!waiting.try_acquire_for(kGiveUp))
+                return;
+            step();
+        }
+    });
+
+    const TRun run = Run({"provision", "--ssid", "Assembly", "--dhcp", "off", "--count", "4"});
+    plugger.join();
+    EXPECT_EQ(run.Code, kSuccess) << run.Err;
+    const std::vector<std::string> lines = Lines(run.Out);
+    ASSERT_EQ(lines.size(), 4u) << run.Out;
+    for (const std::string& line : lines)
+        EXPECT_NE(line.find(": saved and verified"), std::string::npos) << line;
+    // Load, save and load back, once per plug.
+    EXPECT_EQ(a->Requests().size(), 6u);
+    EXPECT_EQ(b->Requests().size(), 3u);
+    EXPECT_EQ(c->Requests().size(), 3u);
+    for (const auto& module : {a, b, c}) {
+        EXPECT_EQ(module->Configuration().Ssid, "Assembly");
+        EXPECT_FALSE(module->Configuration().Dhcp);
+    }
+    EXPECT_NE(run.Err.find("provisioned 4 module(s): 4 written, 0 failed"), std::string::npos)
+        << run.Err;
+}
+
+// A module that arrives while others are being written is found once they
+// are done.
+std::shared_ptr<TVirtualModule> g_late;
+bool g_latePlugged = false;
+
+int PlugLateOnFirstWrite(hid_device* device, const unsigned char* data, size_t length) {
+    if (!g_latePlugged) {
+        g_latePlugged = true;
+        TVirtualHidBus::Instance().Plug(g_late);
+    }
+    return TVirtualHidBus::Api().Write(device, data, length);
+}
+
+TEST_F(CliProvisionTest, AnArrivalDuringAWriteIsNotLost) {
+    const auto first = Module(L"ZW-1");
+    g_late = Module(L"ZW-2");
+    g_latePlugged = false;
+    m_bus.Plug(first);
+    m_api.Write = PlugLateOnFirstWrite;
+    const TRun run = Run({"provision", "--ssid", "Line", "--count", "2", "--json"});
+    EXPECT_EQ(run.Code, kSuccess) << run.Err;
+    const std::vector<std::string> lines = Lines(run.Out);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(TJson::parse(lines[0]).at("device").at("serialNumber"), "ZW-1");
+    EXPECT_EQ(TJson::parse(lines[1]).at("device").at("serialNumber"), "ZW-2");
+    EXPECT_EQ(g_late->Configuration().Ssid, "Line");
+    g_late.reset();
+}
+
+TEST_F(CliProvisionTest, TableGivesEachSerialItsOwnSettings) {
+    const auto one = Module(L"ZW-1");
+    const auto two = Module(L"ZW-2");
+    const auto other = Module(L"ZW-9");
+    for (const auto& module : {one, two, other})
+        m_bus.Plug(module);
+    const std::string table = WriteFile("table.jsonl",
+                                        "{\"serial\": \"ZW-1\", \"ssid\": \"Bay-1\", \"ip\": "
+                                        "\"10.0.0.1\"}\n\n"
+                                        "{\"serial\": \"ZW-2\", \"ssid\": \"Bay-2\"}\n");
+
+    const TRun withBase =
+        Run({"provision", "--table", table, "--dhcp", "off", "--count", "3", "--json"});
+    EXPECT_EQ(withBase.Code, kSuccess) << withBase.Err;
+    const std::vector<std::string> lines = Lines(withBase.Out);
+    ASSERT_EQ(lines.size(), 3u);
+    for (const std::string& line : lines)
+        EXPECT_EQ(TJson::parse(line).at("result"), "verified");
+    EXPECT_EQ(one->Configuration().Ssid, "Bay-1");
+    EXPECT_EQ(one->Configuration().Ip, (TIpOctets{10, 0, 0, 1}));
+    EXPECT_EQ(two->Configuration().Ssid, "Bay-2");
+    EXPECT_EQ(other->Configuration().Ssid, "HELMARK-LAB");
+    for (const auto& module : {one, two, other})
+        EXPECT_FALSE(module->Configuration().Dhcp);
+
+    const size_t before = other->Requests().size();
+    const TRun tableOnly = Run({"provision", "--table", table, "--count", "3"});
+    EXPECT_EQ(tableOnly.Code, kModuleFailed);
+    EXPECT_NE(tableOnly.Out.find("serial number ZW-9 is not in the table; not written"),
+              std::string::npos)
+        << tableOnly.Out;
+    EXPECT_EQ(other->Requests().size(), before);
+}
+
+TEST_F(CliProvisionTest, StopsWhenAskedAndSummarisesTheRun) {
+    m_bus.Plug(Module(L"ZW-1"));
+    const auto silent = Module(L"ZW-2");
+    silent->SetBehaviour({.Silent = true});
+    m_bus.Plug(silent);
+    int stop[2];
+    ASSERT_EQ(pipe(stop), 0);
+    m_stopFd = stop[0];
+    // Ctrl-C as soon as the run first waits, after the two modules present.
+    m_onWaiting = [&stop] {
+        const char notice = 1;
+        EXPECT_EQ(write(stop[1], &notice, 1), 1);
+    };
+    const TRun run = Run({"provision", "--ssid", "Line"});
+    close(stop[0]);
+    close(stop[1]);
+    EXPECT_EQ(run.Code, kModuleFailed);
+    EXPECT_EQ(Lines(run.Out).size(), 2u);
+    EXPECT_NE(
+        run.Out.find("module 1 (serial ZW-2, virtual/hidraw1): Loading configuration failed!"),
+        std::string::npos)
+        << run.Out;
+    EXPECT_NE(run.Err.find("provisioned 2 module(s): 1 written, 1 failed"), std::string::npos);
+}
+
+}  // namespace
