@@ -31,9 +31,10 @@ struct TCliEnvironment {
     // Called before the run first holds a pass phrase (read from the user or
     // loaded from a module); may be empty.
     std::function<void()> ProtectSecrets = {};
-    // provision: a descriptor that becomes readable when the run is to stop
-    // (Ctrl-C); asked once. Empty or -1: only --count ends the run.
-    std::function<int()> StopFd = {};
+    // provision: what becomes ready when the run is to stop (Ctrl-C; a
+    // descriptor to read, on Windows an event); asked once. Empty or
+    // kNoChangeWaitable: only --count ends the run.
+    std::function<TChangeWaitable()> StopWaitable = {};
     // provision: called each time the run starts waiting for devices to
     // arrive or leave; may be empty.
     std::function<void()> OnWaiting = {};

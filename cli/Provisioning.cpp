@@ -1,11 +1,9 @@
 #include "cli/Provisioning.h"
 
-#include <poll.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <set>
 
+#include "cli/ChangeWait.h"
 #include "cli/CliError.h"
 #include "cli/CliJson.h"
 #include "cli/CliOutput.h"
@@ -15,32 +13,6 @@
 #include "cli/TextEncoding.h"
 
 namespace {
-
-constexpr int kNoFd = -1;
-constexpr int kWaitForever = -1;
-
-enum class TWaitResult { Changed, Stop };
-
-// Blocks until the controller may have news or the run is to stop.
-TWaitResult WaitForChange(const TJvHidDeviceController& controller, int stopFd) {
-    pollfd fds[2]{};
-    nfds_t count = 0;
-    const TChangeWaitable changeFd = controller.ChangeWaitable();
-    if (changeFd != kNoFd)
-        fds[count++] = {changeFd, POLLIN, 0};
-    const nfds_t stopIndex = count;
-    if (stopFd != kNoFd)
-        fds[count++] = {stopFd, POLLIN, 0};
-    const int timeout = changeFd != kNoFd ? kWaitForever : controller.PollIntervalMs();
-    for (;;) {
-        const int ready = poll(fds, count, timeout);
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (stopFd != kNoFd && (fds[stopIndex].revents & (POLLIN | POLLHUP)) != 0)
-            return TWaitResult::Stop;
-        return TWaitResult::Changed;
-    }
-}
 
 TModuleChange ChangeFor(const TProvisionPlan& plan, const TDeviceEntry& entry) {
     const auto row = plan.BySerial.find(entry.SerialNumber);
@@ -60,7 +32,8 @@ int RunProvision(const TCliCommand& command, const TProvisionPlan& plan, TDevice
                  const TCliEnvironment& environment) {
     TJvHidDeviceController& controller = *backend.Controller;
     const TModuleWork work = CommandLineWork(command.Debug, !command.NoVerify, command.Force);
-    const int stopFd = environment.StopFd ? environment.StopFd() : kNoFd;
+    const TChangeWaitable stop =
+        environment.StopWaitable ? environment.StopWaitable() : kNoChangeWaitable;
     std::set<const TJvHidDevice*> seen;
     std::set<std::string> deniedReported;
     TExitCode worst = TExitCode::Success;
@@ -106,7 +79,7 @@ int RunProvision(const TCliCommand& command, const TProvisionPlan& plan, TDevice
             break;
         if (environment.OnWaiting)
             environment.OnWaiting();
-        if (WaitForChange(controller, stopFd) == TWaitResult::Stop)
+        if (WaitForChange(controller, stop) == TWaitResult::Stop)
             break;
     }
     ReportMessage(environment.Err, "provisioned " + std::to_string(done) +

@@ -18,7 +18,7 @@ struct TProvisionPlan {
 // Waits for modules to arrive through the controller's device-change path
 // (its descriptor, or polling every PollIntervalMs() without one), writes
 // each new module as planned, and prints one line (or one JSON object) per
-// module as it is done. Runs until environment.StopFd becomes readable or
+// module as it is done. Runs until environment.StopWaitable becomes ready or
 // command.Count modules are done; returns the worst outcome (TExitCode).
 // Modules that arrive together are written at the same time; the controller
 // is asked for changes again once they are done, so arrivals meanwhile are

@@ -1,13 +1,13 @@
-#include <unistd.h>
-
-#include <csignal>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "cli/CliRunner.h"
 #include "cli/DeviceAccess.h"
 #include "cli/SecretProtection.h"
+#include "cli/StopNotice.h"
+#include "cli/StopSignals.h"
 #include "cli/TerminalPrompt.h"
 #include "hid/HidDeviceControllerFactory.h"
 #include "sim/DemoDevices.h"
@@ -16,28 +16,14 @@
 
 namespace {
 
-// The writing end of the stop pipe, for the signal handler.
-volatile sig_atomic_t g_stopWriteFd = -1;
-
-extern "C" void RequestStop(int) {
-    const char notice = 1;
-    if (g_stopWriteFd >= 0) [[maybe_unused]]
-        const ssize_t written = write(g_stopWriteFd, &notice, 1);
-}
-
 // Ctrl-C and SIGTERM end a provisioning run after the module in hand
-// instead of killing it mid-write; the run waits on the pipe's reading end.
-int InstallStopSignals() {
-    int fds[2];
-    if (pipe(fds) != 0)
-        return -1;
-    g_stopWriteFd = fds[1];
-    struct sigaction stop {};
-    stop.sa_handler = RequestStop;
-    sigemptyset(&stop.sa_mask);
-    sigaction(SIGINT, &stop, nullptr);
-    sigaction(SIGTERM, &stop, nullptr);
-    return fds[0];
+// instead of killing it mid-write; the run waits on the notice.
+TChangeWaitable InstallStopSignals() {
+    static const std::unique_ptr<TStopNotice> notice = TStopNotice::Create();
+    if (!notice)
+        return kNoChangeWaitable;
+    RaiseOnStopSignals(*notice);
+    return notice->Waitable();
 }
 
 TDeviceBackend OpenBackend(bool virtualDevices) {

@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake ninja-build g++-mingw-w64-x86-64-posix wine64 googletest)
+packages=(cmake ninja-build g++-mingw-w64-x86-64-posix wine64 googletest nlohmann-json3-dev)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -34,9 +34,32 @@ if [[ ! -f $gtest/lib/cmake/GTest/GTestConfig.cmake ]]; then
     cmake --install "$build/googletest-build"
 fi
 
+# nlohmann/json is headers only: Debian's, behind a package of our own, so
+# the mingw build never sees the rest of the build machine's /usr/include.
+json=$build/nlohmann-json
+json_config=$json/share/cmake/nlohmann_json
+if [[ ! -f $json_config/nlohmann_jsonConfig.cmake ]]; then
+    mkdir -p "$json/include" "$json_config"
+    ln -sfn /usr/include/nlohmann "$json/include/nlohmann"
+    json_version=$(dpkg-query -W -f='${Version}' nlohmann-json3-dev | sed 's/-.*//')
+    cat >"$json_config/nlohmann_jsonConfig.cmake" <<'CONFIG'
+add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
+set_target_properties(nlohmann_json::nlohmann_json PROPERTIES
+  INTERFACE_INCLUDE_DIRECTORIES "${CMAKE_CURRENT_LIST_DIR}/../../../include")
+CONFIG
+    cat >"$json_config/nlohmann_jsonConfigVersion.cmake" <<CONFIG
+set(PACKAGE_VERSION $json_version)
+if(PACKAGE_FIND_VERSION VERSION_GREATER PACKAGE_VERSION)
+  set(PACKAGE_VERSION_COMPATIBLE FALSE)
+else()
+  set(PACKAGE_VERSION_COMPATIBLE TRUE)
+endif()
+CONFIG
+fi
+
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVAN_WARNINGS_AS_ERRORS=ON -DZORVAN_BUILD_APP=OFF \
-    -DZORVAN_BUILD_BENCH=OFF -DCMAKE_FIND_ROOT_PATH="$gtest" "$@"
+    -DZORVAN_BUILD_BENCH=OFF -DCMAKE_FIND_ROOT_PATH="$gtest;$json" "$@"
 cmake --build "$build" -j2
 # scripts/windows-kernel-test.sh only needs the programs.
 [[ ${ZORVAN_WINDOWS_TESTS:-run} == build-only ]] && exit 0

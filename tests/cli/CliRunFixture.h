@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/CliRunner.h"
+#include "cli/StopNotice.h"
 #include "sim/DemoDevices.h"
 #include "sim/VirtualBusWatcher.h"
 #include "sim/VirtualHidBus.h"
@@ -53,7 +54,7 @@ protected:
             },
             prompt,
             [this] { ++m_secretsProtected; },
-            [this] { return m_stopFd; },
+            [this] { return m_stop ? m_stop->Waitable() : kNoChangeWaitable; },
             m_onWaiting};
         TRun run;
         run.Code = RunCli(args, environment);
@@ -80,7 +81,8 @@ protected:
     int m_secretsProtected = 0;
     // Where results go instead of the run's own buffer, when set.
     std::ostream* m_out = nullptr;
-    int m_stopFd = -1;
+    // Raised to stop a provisioning run; none by default.
+    std::unique_ptr<TStopNotice> m_stop;
     std::function<void()> m_onWaiting;
     std::filesystem::path m_folder;
 };

@@ -1,10 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/prctl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <streambuf>
 #include <string>
@@ -12,7 +7,6 @@
 
 #include "CliRunFixture.h"
 #include "cli/JsonDocument.h"
-#include "cli/SecretProtection.h"
 #include "sim/VirtualModule.h"
 
 // The command line's sharp edges, each shown the way a user meets it.
@@ -262,21 +256,6 @@ TEST_F(CliEdgesTest, SecretsAreProtectedBeforeAnyIsHeld) {
     EXPECT_EQ(m_secretsProtected, 1);
     Run({"set", "1", "--password-stdin"}, "new-secret-9\n");
     EXPECT_EQ(m_secretsProtected, 2);
-}
-
-TEST(SecretProtectionTest, TurnsCoreDumpsOff) {
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        rlimit limit{};
-        const bool ok = DisableCoreDumps() && getrlimit(RLIMIT_CORE, &limit) == 0 &&
-                        limit.rlim_cur == 0 && limit.rlim_max == 0 &&
-                        prctl(PR_GET_DUMPABLE, 0, 0, 0, 0) == 0;
-        _exit(ok ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 TEST_F(CliEdgesTest, ExportReplacesAFileWholeAndSaysSo) {

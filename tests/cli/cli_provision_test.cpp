@@ -1,11 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <chrono>
 #include <functional>
 #include <memory>
-#include <semaphore>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -15,6 +12,7 @@
 #include "cli/JsonDocument.h"
 #include "sim/VirtualForeignDevice.h"
 #include "sim/VirtualModule.h"
+#include "tests/support/ThreadGate.h"
 
 namespace {
 
@@ -61,11 +59,11 @@ TEST_F(CliProvisionTest, ArrivalsDuringTheRunAreEachWrittenOnceWhilePluggedIn) {
             EXPECT_EQ(m_bus.Plug(a), pathOfA);
         },
     };
-    std::counting_semaphore<> waiting(0);
-    m_onWaiting = [&waiting] { waiting.release(); };
+    TSemaphore waiting;
+    m_onWaiting = [&waiting] { waiting.Release(); };
     std::jthread plugger([&] {
         for (const auto& step : steps) {
-            if (!waiting.try_acquire_for(kGiveUp))
+            if (!waiting.TryAcquireFor(kGiveUp))
                 return;
             step();
         }
@@ -158,17 +156,11 @@ TEST_F(CliProvisionTest, StopsWhenAskedAndSummarisesTheRun) {
     const auto silent = Module(L"ZW-2");
     silent->SetBehaviour({.Silent = true});
     m_bus.Plug(silent);
-    int stop[2];
-    ASSERT_EQ(pipe(stop), 0);
-    m_stopFd = stop[0];
+    m_stop = TStopNotice::Create();
+    ASSERT_NE(m_stop, nullptr);
     // Ctrl-C as soon as the run first waits, after the two modules present.
-    m_onWaiting = [&stop] {
-        const char notice = 1;
-        EXPECT_EQ(write(stop[1], &notice, 1), 1);
-    };
+    m_onWaiting = [this] { m_stop->Raise(); };
     const TRun run = Run({"provision", "--ssid", "Line"});
-    close(stop[0]);
-    close(stop[1]);
     EXPECT_EQ(run.Code, kModuleFailed);
     EXPECT_EQ(Lines(run.Out).size(), 2u);
     EXPECT_NE(

@@ -4,11 +4,11 @@
 #include <cstddef>
 #include <mutex>
 
-// A barrier and a latch for tests that coordinate threads, on a mutex and a
-// condition variable. Not std::barrier and std::latch: libstdc++ 12 makes
-// those wait through a pool of its own wherever there is no futex, and there
-// they lose wake-ups (mingw-w64 under wine: 2 of 3 runs of 3000 two-thread
-// rounds hung).
+// A barrier, a latch and a semaphore for tests that coordinate threads, on a
+// mutex and a condition variable. Not std::barrier, std::latch and
+// std::counting_semaphore: libstdc++ 12 makes those wait through a pool of
+// its own wherever there is no futex, and there they lose wake-ups
+// (mingw-w64 under wine: 2 of 3 runs of 3000 two-thread barrier rounds hung).
 
 // Lets count threads through together, as often as they arrive.
 class TBarrier {
@@ -58,4 +58,31 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_opened;
     size_t m_count;
+};
+
+// Counts releases; TryAcquireFor takes one, waiting at most timeout for it.
+class TSemaphore {
+public:
+    TSemaphore() = default;
+    TSemaphore(const TSemaphore&) = delete;
+    TSemaphore& operator=(const TSemaphore&) = delete;
+
+    void Release() {
+        const std::lock_guard lock(m_mutex);
+        ++m_count;
+        m_released.notify_one();
+    }
+    template <class TDuration>
+    bool TryAcquireFor(TDuration timeout) {
+        std::unique_lock lock(m_mutex);
+        if (!m_released.wait_for(lock, timeout, [this] { return m_count > 0; }))
+            return false;
+        --m_count;
+        return true;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_released;
+    size_t m_count = 0;
 };

@@ -1,0 +1,12 @@
+// Core dumps off on Windows; SecretProtection.cpp is the POSIX form.
+#include "cli/SecretProtection.h"
+
+#include <windows.h>
+
+bool DisableCoreDumps() {
+    // Windows writes no core file by itself; what may save a crashed
+    // process's memory is error reporting, which this mode keeps out.
+    const UINT mode = SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX;
+    SetErrorMode(GetErrorMode() | mode);
+    return (GetErrorMode() & mode) == mode;
+}
