@@ -53,10 +53,11 @@ TEST_F(CliProvisionTest, ArrivalsDuringTheRunAreEachWrittenOnceWhilePluggedIn) {
         },
         // Not a module: the run wakes, writes nothing and waits again.
         [&] { m_bus.Plug(MakeVirtualKeyboard()); },
-        // Back at the same path: a new device, written again.
+        // Replugged (at another node, since the run still holds the old
+        // one open, as hidraw does it): a new device, written again.
         [&] {
             m_bus.Unplug(pathOfA);
-            EXPECT_EQ(m_bus.Plug(a), pathOfA);
+            m_bus.Plug(a);
         },
     };
     TSemaphore waiting;
