@@ -10,9 +10,8 @@ TWaitResult WaitForChange(const TJvHidDeviceController& controller, TChangeWaita
         handles[count++] = change;
     if (stop != kNoChangeWaitable)
         handles[count++] = stop;
-    const DWORD timeout = change != kNoChangeWaitable
-                              ? INFINITE
-                              : static_cast<DWORD>(controller.PollIntervalMs());
+    const DWORD timeout =
+        change != kNoChangeWaitable ? INFINITE : static_cast<DWORD>(controller.PollIntervalMs());
     // Nothing to wait on: the poll interval passes all the same.
     if (count == 0)
         Sleep(timeout);

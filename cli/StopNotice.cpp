@@ -15,10 +15,9 @@ std::unique_ptr<TStopNotice> TStopNotice::Create() {
         return nullptr;
     // Owned from here on, so a failure below closes both ends.
     std::unique_ptr<TStopNotice> notice(new TStopNotice(fds[0], fds[1]));
-    for (const int fd : fds) {
+    for (const int fd : fds)
         if (fcntl(fd, F_SETFD, FD_CLOEXEC) != 0)
             return nullptr;
-    }
     return notice;
 }
 

@@ -70,7 +70,8 @@ export WINEPREFIX=$build/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,msh
 wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver64
 mkdir -p "$WINEPREFIX"
-"$wineserver" --persistent
+# Fails when a server already runs for this prefix, which serves as well.
+"$wineserver" --persistent || true
 trap '"$wineserver" --kill' EXIT
 "$wine" wineboot --init
 ctest --test-dir "$build" -j2 --output-on-failure

@@ -7,6 +7,7 @@
 
 #include "CliRunFixture.h"
 #include "cli/JsonDocument.h"
+#include "cli/TextEncoding.h"
 #include "sim/VirtualModule.h"
 
 // The command line's sharp edges, each shown the way a user meets it.
@@ -262,7 +263,8 @@ TEST_F(CliEdgesTest, ExportReplacesAFileWholeAndSaysSo) {
     const std::string path = WriteFile("lab.json", "old backup");
     const TRun run = Run({"export", "1", "--output", path});
     EXPECT_EQ(run.Code, kSuccess) << run.Err;
-    EXPECT_NE(run.Err.find("replaced " + path), std::string::npos) << run.Err;
+    // Messages show file names escaped, which doubles a Windows path's backslashes.
+    EXPECT_NE(run.Err.find("replaced " + EscapeControls(path)), std::string::npos) << run.Err;
     EXPECT_NE(ReadFile("lab.json").find("\"formatVersion\": 1"), std::string::npos);
     // Only the file itself: no temporary file left behind.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_folder),
