@@ -9,7 +9,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
-#include <QSocketNotifier>
 #include <QStyle>
 #include <QTimer>
 
@@ -17,6 +16,7 @@
 #include <string>
 #include <utility>
 
+#include "ChangeNotifier.h"
 #include "DeviceListModel.h"
 #include "Latin1TextValidator.h"
 #include "MessageBox.h"
@@ -193,11 +193,10 @@ void TfrmMain::SetUpPassBox() {
 }
 
 void TfrmMain::WatchDeviceChanges() {
-    const TChangeWaitable fd = HidCtl->ChangeWaitable();
-    if (fd != kNoChangeWaitable) {
-        m_changeNotifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
-        connect(m_changeNotifier.get(), &QSocketNotifier::activated, this,
-                &TfrmMain::Guarded<&TfrmMain::CheckDeviceChange>);
+    const TChangeWaitable waitable = HidCtl->ChangeWaitable();
+    if (waitable != kNoChangeWaitable) {
+        m_changeNotifier = NotifyWhenReady(
+            waitable, [this] { Guarded<&TfrmMain::CheckDeviceChange>(); });
     } else {
         m_changePoll = std::make_unique<QTimer>();
         connect(m_changePoll.get(), &QTimer::timeout, this,

@@ -9,7 +9,6 @@
 
 class QAction;
 class QLineEdit;
-class QSocketNotifier;
 class QTimer;
 class TDeviceListModel;
 class TfAbout;
@@ -94,7 +93,7 @@ private:
     std::unique_ptr<Ui::TfrmMain> m_ui;
     // Declared after HidCtl: the rows' devices go before the controller's.
     std::unique_ptr<TDeviceListModel> m_devices;
-    std::unique_ptr<QSocketNotifier> m_changeNotifier;
+    std::unique_ptr<QObject> m_changeNotifier;
     std::unique_ptr<QTimer> m_changePoll;
     // Made once, hidden, at creation; a child of this window, which deletes it.
     TfAbout* m_about = nullptr;

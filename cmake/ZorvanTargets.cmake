@@ -19,6 +19,12 @@ function(zorvan_target_options target)
                                              -fno-sanitize-recover=all)
     target_link_options(${target} PRIVATE -fsanitize=${ZORVAN_SANITIZE})
   endif()
+  # A Windows program carries its own C++ runtime, so it runs as a lone .exe;
+  # one built on Qt loads the runtime DLLs Qt loads, so that the two share one.
+  get_target_property(type ${target} TYPE)
+  if(WIN32 AND type STREQUAL "EXECUTABLE" AND NOT ZORVAN_SHARED_RUNTIME)
+    target_link_options(${target} PRIVATE -static)
+  endif()
   # Coverage instrumentation for everything the fuzz targets call, not only the
   # harnesses: without it libFuzzer cannot see inside the libraries.
   if(ZORVAN_BUILD_FUZZ)

@@ -16,9 +16,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# One .exe per program, without the compiler's runtime DLLs beside it.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
-
 # ctest runs the test programs, and lists their cases, through wine.
 find_program(ZORVAN_WINE64 NAMES wine64 PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
 if(ZORVAN_WINE64)

@@ -8,12 +8,19 @@
 //   rejected <wire reports refused: not 64 bytes, or a count above 63>
 //   answered <replies sent>
 //   image <the 76-byte read image it holds, in hex>
+// log, one line appended per event, the wire's own time line:
+//   <microseconds since the Unix epoch> <what happened>
+//   where what happened is "received <bytes> bytes, count <n>", "rejected
+//   <bytes> bytes starting <hex>", "answering <load|save|code XX>",
+//   "sent reply report <k> of <n>", "reply dropped: <reason>" or
+//   "silent" / "unplugging". Payload bytes are never logged.
 // mode, read at every complete request: answer (also when the file is
 // missing), silent (no reply), or unplug (the gadget leaves the bus instead
 // of replying).
 
 inline constexpr char kFirmwareStatusFile[] = "status";
 inline constexpr char kFirmwareModeFile[] = "mode";
+inline constexpr char kFirmwareLogFile[] = "log";
 
 inline constexpr char kStatusAccepted[] = "accepted";
 inline constexpr char kStatusRejected[] = "rejected";

@@ -55,6 +55,7 @@ public:
     bool NodeHasTag(const std::string& node, const std::string& tag) const;
 
     TFirmwareStatus FirmwareStatus() const;
+    const std::filesystem::path& FirmwareState() const { return m_firmwareState; }
     void SetFirmwareMode(TFirmwareMode mode) const;
 
 private:

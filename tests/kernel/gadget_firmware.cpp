@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -79,6 +80,14 @@ std::string Hex(const std::string& bytes) {
     return text;
 }
 
+std::string OperationWord(uint8_t code) {
+    if (code == kLoadCode)
+        return "load";
+    if (code == kSaveCode)
+        return "save";
+    return "code " + Hex(std::string(1, static_cast<char>(code)));
+}
+
 // An owned file descriptor.
 class TFd {
 public:
@@ -128,7 +137,8 @@ public:
         : m_node(node),
           m_stateDir(std::move(stateDir)),
           m_udcFile(std::move(udcFile)),
-          m_readImage(ReadImageOf(FactoryConfiguration())) {}
+          m_readImage(ReadImageOf(FactoryConfiguration())),
+          m_log(m_stateDir / kFirmwareLogFile, std::ios::app) {}
 
     // Serves reports until the node fails for good.
     int Run() {
@@ -157,12 +167,16 @@ private:
         if (report.size() != kReportSize ||
             static_cast<uint8_t>(report[kCountOffset]) > kMaxPayload) {
             ++m_rejected;
-            std::cerr << "gadget_firmware: rejected a report of " << report.size()
-                      << " bytes starting " << Hex(report.substr(0, 2)) << "\n";
+            const std::string what = "rejected " + std::to_string(report.size()) +
+                                     " bytes starting " + Hex(report.substr(0, 2));
+            Log(what);
+            std::cerr << "gadget_firmware: " << what << "\n";
             WriteStatus();
             return;
         }
         ++m_accepted;
+        Log("received " + std::to_string(report.size()) + " bytes, count " +
+            std::to_string(static_cast<uint8_t>(report[kCountOffset])));
         m_requestBytes.append(report, kPayloadOffset, static_cast<uint8_t>(report[kCountOffset]));
         if (m_requestBytes.size() > kMaxRequestBytes)
             m_requestBytes.erase(0, m_requestBytes.size() - kMaxRequestBytes);
@@ -186,11 +200,13 @@ private:
     void Answer(const TVelkorFormat97& request) {
         const std::string mode = Mode();
         if (mode == kModeUnplug) {
+            Log("unplugging");
             WriteStatus();
             std::ofstream(m_udcFile) << "\n";
             return;
         }
         if (mode == kModeSilent) {
+            Log("silent");
             WriteStatus();
             return;
         }
@@ -204,12 +220,14 @@ private:
             m_readImage.replace(0, kWriteImageSize, request.Data);
         }
         ++m_answered;
+        Log("answering " + OperationWord(request.Code));
         // Before the reply goes out: whoever reads the reply finds it counted.
         WriteStatus();
         SendReply(BuildFrame(request.Address, request.Tag, ack, data));
     }
 
     void SendReply(const std::string& frame) {
+        const size_t reports = (frame.size() + kMaxPayload - 1) / kMaxPayload;
         for (size_t pos = 0; pos < frame.size(); pos += kMaxPayload) {
             const std::string chunk = frame.substr(pos, kMaxPayload);
             std::string report(1, static_cast<char>(chunk.size()));
@@ -219,10 +237,22 @@ private:
             if (poll(&ready, 1, kReplySendTimeoutMs) <= 0 ||
                 write(m_node.Get(), report.data(), report.size()) !=
                     static_cast<ssize_t>(report.size())) {
-                std::cerr << "gadget_firmware: reply dropped: " << std::strerror(errno) << "\n";
+                const std::string what = std::string("reply dropped: ") + std::strerror(errno);
+                Log(what);
+                std::cerr << "gadget_firmware: " << what << "\n";
                 return;
             }
+            Log("sent reply report " + std::to_string(pos / kMaxPayload + 1) + " of " +
+                std::to_string(reports));
         }
+    }
+
+    // On the wall clock, which the program under test shares: a trace of its
+    // exchanges can be laid beside this log.
+    void Log(const std::string& what) {
+        const auto now = std::chrono::duration_cast<std::chrono::microseconds>(
+            std::chrono::system_clock::now().time_since_epoch());
+        m_log << now.count() << ' ' << what << std::endl;
     }
 
     std::string Mode() const {
@@ -249,6 +279,7 @@ private:
     std::filesystem::path m_stateDir;
     std::filesystem::path m_udcFile;
     std::string m_readImage;
+    std::ofstream m_log;
     std::string m_requestBytes;
     unsigned m_accepted = 0;
     unsigned m_rejected = 0;

@@ -27,6 +27,7 @@
 #include "hid/JvHidDevice.h"
 #include "hid/JvHidDeviceController.h"
 #include "hid/uHidDevice.h"
+#include "tests/kernel/ExchangeDiagnosis.h"
 #include "tests/kernel/GadgetRig.h"
 #include "text/Conversions.h"
 
@@ -76,12 +77,17 @@ std::string ReadAll(const std::filesystem::path& path) {
 struct TCliRun {
     int Code = kNoExitStatus;
     std::string Out;
+    // With the --debug trace of every exchange.
     std::string Err;
+    std::chrono::system_clock::time_point Started;
 };
 
-// Runs the built zorvan-wifi as a process, as root or as the unprivileged user.
-TCliRun RunCli(const std::vector<std::string>& args, const std::string& input = "",
+// Runs the built zorvan-wifi as a process, as root or as the unprivileged
+// user; a command that exchanges with modules traces them on Err.
+TCliRun RunCli(std::vector<std::string> args, const std::string& input = "",
                bool unprivileged = false) {
+    if (args.front() == "show" || args.front() == "set")
+        args.push_back("--debug");
     const std::filesystem::path folder = std::filesystem::temp_directory_path();
     std::ofstream(folder / "cli-in", std::ios::binary) << input;
     std::string command;
@@ -94,12 +100,23 @@ TCliRun RunCli(const std::vector<std::string>& args, const std::string& input = 
     command += " <" + Quoted((folder / "cli-in").string()) + " >" +
                Quoted((folder / "cli-out").string()) + " 2>" +
                Quoted((folder / "cli-err").string());
-    const int status = std::system(command.c_str());
     TCliRun run;
+    run.Started = std::chrono::system_clock::now();
+    const int status = std::system(command.c_str());
     run.Code = WIFEXITED(status) ? WEXITSTATUS(status) : kNoExitStatus;
     run.Out = ReadAll(folder / "cli-out");
     run.Err = ReadAll(folder / "cli-err");
     return run;
+}
+
+// A failed run's standard error, with its exchange traces, and the firmware's
+// log since the run started, in milliseconds since then.
+std::string Diagnose(const TCliRun& run, const std::filesystem::path& firmwareState) {
+    std::string text = "standard error, with the --debug trace:\n" + run.Err +
+                       "firmware log, in milliseconds since the command started:\n";
+    for (const std::string& line : FirmwareLogSince(firmwareState, run.Started, run.Started))
+        text += line + "\n";
+    return text;
 }
 
 // The controller as the window program runs it: the real HID table and the
@@ -156,24 +173,32 @@ private:
     std::chrono::steady_clock::time_point m_lastNotice;
 };
 
-// A device of the controller checked out and linked, as a row of the window holds it.
+// A device of the controller checked out and linked, as a row of the window
+// holds it; its exchanges are the window's, watched for a diagnosis.
 class TModuleRow {
 public:
     // Checks out the device at index; Device() is nullptr when that fails.
-    TModuleRow(TJvHidDeviceController& controller, int index) {
+    TModuleRow(TJvHidDeviceController& controller, int index,
+               const std::filesystem::path& firmwareState)
+        : m_diagnosis(firmwareState) {
         if (controller.CheckOutByIndex(m_device, index))
             m_link.SetDevice(m_device);
     }
 
     TJvHidDevice* Device() const { return m_device; }
     bool Load(TZorvanWifiConfiguration& configuration) {
-        return m_device != nullptr && LoadConfiguration(&m_link, configuration);
+        return m_device != nullptr &&
+               LoadConfiguration(&m_link, configuration, m_diagnosis.Options());
     }
     bool Save(const TZorvanWifiConfiguration& configuration) {
-        return m_device != nullptr && SaveConfiguration(&m_link, configuration);
+        return m_device != nullptr &&
+               SaveConfiguration(&m_link, configuration, m_diagnosis.Options());
     }
+    // The last exchange's trace beside the firmware's log.
+    std::string Diagnosis() const { return m_diagnosis.Describe(); }
 
 private:
+    TExchangeDiagnosis m_diagnosis;
     TJvHidDevice* m_device = nullptr;
     THidDevice m_link;
 };
@@ -246,19 +271,19 @@ TEST_F(KernelTest, EnumerationShowsTheGadgetsIdentity) {
 TEST_F(KernelTest, LoadAndSaveThroughTheController) {
     TWindowController controller;
     controller.Get().DeviceChange();
-    TModuleRow row(controller.Get(), controller.FindGadget());
+    TModuleRow row(controller.Get(), controller.FindGadget(), m_rig->FirmwareState());
     ASSERT_NE(row.Device(), nullptr);
     const TFirmwareStatus before = m_rig->FirmwareStatus();
 
     TZorvanWifiConfiguration loaded;
-    ASSERT_TRUE(row.Load(loaded));
+    ASSERT_TRUE(row.Load(loaded)) << row.Diagnosis();
     ExpectSameSettings(loaded, before.Configuration);
     EXPECT_EQ(loaded.Mac, before.Configuration.Mac);
 
     TZorvanWifiConfiguration changed = loaded;
     changed.Ssid = "Controller-Save";
     changed.Dhcp = !loaded.Dhcp;
-    EXPECT_TRUE(row.Save(changed));
+    EXPECT_TRUE(row.Save(changed)) << row.Diagnosis();
     const TFirmwareStatus after = m_rig->FirmwareStatus();
     ExpectSameSettings(after.Configuration, changed);
     EXPECT_EQ(after.Rejected, before.Rejected) << "the firmware refused wire reports";
@@ -268,7 +293,7 @@ TEST_F(KernelTest, LoadAndSaveThroughTheController) {
 TEST_F(KernelTest, CliShowsTheFirmwaresSettings) {
     const TFirmwareStatus before = m_rig->FirmwareStatus();
     const TCliRun run = RunCli({"show", kSerial, "--json", "--show-password"});
-    ASSERT_EQ(run.Code, kSuccess) << run.Err;
+    ASSERT_EQ(run.Code, kSuccess) << Diagnose(run, m_rig->FirmwareState());
 
     TJson document;
     std::string error;
@@ -316,8 +341,9 @@ TEST_F(KernelTest, CliSetIsSavedAndVerified) {
         std::vector<std::string> args = {"set", kSerial, "--password-stdin"};
         args.insert(args.end(), row.Args.begin(), row.Args.end());
         const TCliRun run = RunCli(args, row.Password + "\n");
-        EXPECT_EQ(run.Code, kSuccess) << run.Err;
-        EXPECT_NE(run.Out.find("saved and verified"), std::string::npos) << run.Out << run.Err;
+        EXPECT_EQ(run.Code, kSuccess) << Diagnose(run, m_rig->FirmwareState());
+        EXPECT_NE(run.Out.find("saved and verified"), std::string::npos)
+            << run.Out << Diagnose(run, m_rig->FirmwareState());
         const TFirmwareStatus after = m_rig->FirmwareStatus();
         ExpectSameSettings(after.Configuration, row.Expected);
         EXPECT_EQ(after.Configuration.Mac, before.Configuration.Mac);
@@ -328,7 +354,7 @@ TEST_F(KernelTest, CliSetIsSavedAndVerified) {
 TEST_F(KernelTest, WatcherSeesRemovalAndArrival) {
     TWindowController controller;
     controller.Get().DeviceChange();
-    TModuleRow row(controller.Get(), controller.FindGadget());
+    TModuleRow row(controller.Get(), controller.FindGadget(), m_rig->FirmwareState());
     ASSERT_NE(row.Device(), nullptr);
 
     m_rig->SetBound(false);
@@ -340,15 +366,15 @@ TEST_F(KernelTest, WatcherSeesRemovalAndArrival) {
     ASSERT_TRUE(controller.WaitForDeviceChange()) << "no arrival seen";
     const int index = controller.FindGadget();
     ASSERT_GE(index, 0);
-    TModuleRow again(controller.Get(), index);
+    TModuleRow again(controller.Get(), index, m_rig->FirmwareState());
     TZorvanWifiConfiguration loaded;
-    EXPECT_TRUE(again.Load(loaded));
+    EXPECT_TRUE(again.Load(loaded)) << again.Diagnosis();
 }
 
 TEST_F(KernelTest, UnplugDuringAnExchangeFailsCleanly) {
     TWindowController controller;
     controller.Get().DeviceChange();
-    TModuleRow row(controller.Get(), controller.FindGadget());
+    TModuleRow row(controller.Get(), controller.FindGadget(), m_rig->FirmwareState());
     ASSERT_NE(row.Device(), nullptr);
 
     // The firmware unbinds the gadget as soon as the request is in, while
@@ -356,7 +382,7 @@ TEST_F(KernelTest, UnplugDuringAnExchangeFailsCleanly) {
     m_rig->ForgetEvents();
     m_rig->SetFirmwareMode(TFirmwareMode::Unplug);
     TZorvanWifiConfiguration loaded;
-    EXPECT_FALSE(row.Load(loaded));
+    EXPECT_FALSE(row.Load(loaded)) << row.Diagnosis();
     ASSERT_TRUE(m_rig->WaitForEvent("remove")) << "the gadget did not leave";
 
     ASSERT_TRUE(controller.WaitForDeviceChange());
@@ -367,7 +393,7 @@ TEST_F(KernelTest, UnplugDuringAnExchangeFailsCleanly) {
 TEST_F(KernelTest, CliReportsAModuleThatDoesNotAnswer) {
     m_rig->SetFirmwareMode(TFirmwareMode::Silent);
     const TCliRun run = RunCli({"show", kSerial});
-    EXPECT_EQ(run.Code, kModuleFailed);
+    EXPECT_EQ(run.Code, kModuleFailed) << Diagnose(run, m_rig->FirmwareState());
     EXPECT_NE(run.Err.find("Loading configuration failed!"), std::string::npos) << run.Err;
 }
 
@@ -394,9 +420,10 @@ TEST_F(KernelTest, ReturningModuleIsOfferedAgain) {
         controller.Get().DeviceChange();
         std::unique_ptr<TModuleRow> first;
         if (row.OpenBeforeLeaving) {
-            first = std::make_unique<TModuleRow>(controller.Get(), controller.FindGadget());
+            first = std::make_unique<TModuleRow>(controller.Get(), controller.FindGadget(),
+                                                 m_rig->FirmwareState());
             TZorvanWifiConfiguration loaded;
-            ASSERT_TRUE(first->Load(loaded));
+            ASSERT_TRUE(first->Load(loaded)) << first->Diagnosis();
         }
 
         ASSERT_TRUE(m_rig->Unplug());
@@ -406,16 +433,18 @@ TEST_F(KernelTest, ReturningModuleIsOfferedAgain) {
 
         controller.Get().DeviceChange();
         bool loadedAgain = false;
+        std::string diagnosis;
         controller.Get().OnEnumerate = [&](TJvHidDevice& device, int index) {
             if (device.DevicePath() != node)
                 return true;
-            TModuleRow again(controller.Get(), index);
+            TModuleRow again(controller.Get(), index, m_rig->FirmwareState());
             TZorvanWifiConfiguration loaded;
             loadedAgain = again.Load(loaded);
+            diagnosis = again.Diagnosis();
             return !loadedAgain;
         };
         controller.Get().Enumerate();
-        EXPECT_TRUE(loadedAgain) << "no device at " << node << " that loads";
+        EXPECT_TRUE(loadedAgain) << "no device at " << node << " that loads\n" << diagnosis;
     }
 }
 

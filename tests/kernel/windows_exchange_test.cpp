@@ -18,6 +18,7 @@
 #include "hid/JvHidDevice.h"
 #include "hid/JvHidDeviceController.h"
 #include "hid/uHidDevice.h"
+#include "tests/kernel/ExchangeDiagnosis.h"
 #include "tests/kernel/FirmwareStatus.h"
 
 namespace {
@@ -82,9 +83,11 @@ TEST_F(WindowsExchangeTest, LoadsAndSavesThroughTheDeviceLink) {
     THidDevice link;
     link.SetDevice(device);
     const TFirmwareStatus before = ReadFirmwareStatus(g_firmwareState);
+    // The window's exchanges, watched: a failure shows the wire and the firmware.
+    TExchangeDiagnosis diagnosis(g_firmwareState);
 
     TZorvanWifiConfiguration loaded;
-    ASSERT_TRUE(LoadConfiguration(&link, loaded));
+    ASSERT_TRUE(LoadConfiguration(&link, loaded, diagnosis.Options())) << diagnosis.Describe();
     EXPECT_EQ(loaded, before.Configuration);
 
     TZorvanWifiConfiguration changed = loaded;
@@ -92,11 +95,11 @@ TEST_F(WindowsExchangeTest, LoadsAndSavesThroughTheDeviceLink) {
     changed.Password = "wine pass 8";
     changed.Dhcp = !loaded.Dhcp;
     changed.Ip = {192, 168, 44, 2};
-    ASSERT_TRUE(SaveConfiguration(&link, changed));
+    ASSERT_TRUE(SaveConfiguration(&link, changed, diagnosis.Options())) << diagnosis.Describe();
     EXPECT_EQ(ReadFirmwareStatus(g_firmwareState).Configuration, changed);
 
     TZorvanWifiConfiguration again;
-    ASSERT_TRUE(LoadConfiguration(&link, again));
+    ASSERT_TRUE(LoadConfiguration(&link, again, diagnosis.Options())) << diagnosis.Describe();
     EXPECT_EQ(again, changed);
 
     const TFirmwareStatus after = ReadFirmwareStatus(g_firmwareState);

@@ -1,0 +1,22 @@
+#include "ChangeNotifier.h"
+
+#include <utility>
+
+#ifdef Q_OS_WIN
+#include <QWinEventNotifier>
+#else
+#include <QSocketNotifier>
+#endif
+
+std::unique_ptr<QObject> NotifyWhenReady(TChangeWaitable waitable, std::function<void()> onReady) {
+#ifdef Q_OS_WIN
+    auto notifier = std::make_unique<QWinEventNotifier>(waitable);
+    QObject::connect(notifier.get(), &QWinEventNotifier::activated, notifier.get(),
+                     [onReady = std::move(onReady)] { onReady(); });
+#else
+    auto notifier = std::make_unique<QSocketNotifier>(waitable, QSocketNotifier::Read);
+    QObject::connect(notifier.get(), &QSocketNotifier::activated, notifier.get(),
+                     [onReady = std::move(onReady)] { onReady(); });
+#endif
+    return notifier;
+}

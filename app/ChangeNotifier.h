@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+#include "hid/DeviceChangeWatcher.h"
+
+// Calls onReady from the event loop each time waitable becomes ready: a
+// socket notifier on a file descriptor, an event notifier on a Windows event.
+// Stops when the returned object is deleted.
+std::unique_ptr<QObject> NotifyWhenReady(TChangeWaitable waitable, std::function<void()> onReady);
