@@ -18,6 +18,11 @@ wine=/usr/lib/wine/wine64
 # Made by scripts/windows-kernel-test.sh, with winebus's hidraw bus switched on.
 export WINEPREFIX=$windows_build/kernel-wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
+# One wine session for the whole stage, as on a user's desktop: the programs
+# below share its server and its HID stack.
+/usr/lib/wine/wineserver64 --persistent
+trap '/usr/lib/wine/wineserver64 --kill' EXIT
+
 seconds_since() {
     echo $(($(date +%s) - $1))
 }

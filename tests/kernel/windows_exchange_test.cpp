@@ -27,6 +27,12 @@ constexpr uint16_t kVendorID = 0x1234;
 constexpr uint16_t kProductID = 0x00AB;
 // 64-byte reports without report IDs, plus the report-ID byte.
 constexpr uint16_t kReportByteLength = 65;
+// wine's HID stack in the emulated guest hands the program the first input
+// reports of a session 0.6-0.7 s after the firmware sent them, later ones
+// within about 0.1 s (both measured with the trace). This test's own
+// exchanges wait that long, and take the reply as soon as it is settled,
+// which is the reply the full wait would take; the program keeps its 200 ms.
+constexpr int kEmulatedReplyWaitMs = 5000;
 
 std::string g_devicePath;
 std::string g_firmwareState;
@@ -83,11 +89,14 @@ TEST_F(WindowsExchangeTest, LoadsAndSavesThroughTheDeviceLink) {
     THidDevice link;
     link.SetDevice(device);
     const TFirmwareStatus before = ReadFirmwareStatus(g_firmwareState);
-    // The window's exchanges, watched: a failure shows the wire and the firmware.
+    // Watched: a failure shows the wire and the firmware.
     TExchangeDiagnosis diagnosis(g_firmwareState);
+    TExchangeOptions options = diagnosis.Options();
+    options.WaitMs = kEmulatedReplyWaitMs;
+    options.FinishEarly = true;
 
     TZorvanWifiConfiguration loaded;
-    ASSERT_TRUE(LoadConfiguration(&link, loaded, diagnosis.Options())) << diagnosis.Describe();
+    ASSERT_TRUE(LoadConfiguration(&link, loaded, options)) << diagnosis.Describe();
     EXPECT_EQ(loaded, before.Configuration);
 
     TZorvanWifiConfiguration changed = loaded;
@@ -95,11 +104,11 @@ TEST_F(WindowsExchangeTest, LoadsAndSavesThroughTheDeviceLink) {
     changed.Password = "wine pass 8";
     changed.Dhcp = !loaded.Dhcp;
     changed.Ip = {192, 168, 44, 2};
-    ASSERT_TRUE(SaveConfiguration(&link, changed, diagnosis.Options())) << diagnosis.Describe();
+    ASSERT_TRUE(SaveConfiguration(&link, changed, options)) << diagnosis.Describe();
     EXPECT_EQ(ReadFirmwareStatus(g_firmwareState).Configuration, changed);
 
     TZorvanWifiConfiguration again;
-    ASSERT_TRUE(LoadConfiguration(&link, again, diagnosis.Options())) << diagnosis.Describe();
+    ASSERT_TRUE(LoadConfiguration(&link, again, options)) << diagnosis.Describe();
     EXPECT_EQ(again, changed);
 
     const TFirmwareStatus after = ReadFirmwareStatus(g_firmwareState);
