@@ -195,8 +195,8 @@ void TfrmMain::SetUpPassBox() {
 void TfrmMain::WatchDeviceChanges() {
     const TChangeWaitable waitable = HidCtl->ChangeWaitable();
     if (waitable != kNoChangeWaitable) {
-        m_changeNotifier = NotifyWhenReady(
-            waitable, [this] { Guarded<&TfrmMain::CheckDeviceChange>(); });
+        m_changeNotifier =
+            NotifyWhenReady(waitable, [this] { Guarded<&TfrmMain::CheckDeviceChange>(); });
     } else {
         m_changePoll = std::make_unique<QTimer>();
         connect(m_changePoll.get(), &QTimer::timeout, this,

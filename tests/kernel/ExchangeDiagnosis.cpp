@@ -17,8 +17,7 @@ std::vector<std::string> FirmwareLogSince(const std::filesystem::path& firmwareS
                                           std::chrono::system_clock::time_point since,
                                           std::chrono::system_clock::time_point origin) {
     using std::chrono::microseconds;
-    const auto sinceUs =
-        std::chrono::duration_cast<microseconds>(since.time_since_epoch()).count();
+    const auto sinceUs = std::chrono::duration_cast<microseconds>(since.time_since_epoch()).count();
     const auto originUs =
         std::chrono::duration_cast<microseconds>(origin.time_since_epoch()).count();
     std::ifstream log(firmwareState / kFirmwareLogFile);
