@@ -28,6 +28,7 @@ rm -rf "$WINEPREFIX"
 /usr/lib/wine/wine64 wineboot --init
 /usr/lib/wine/wine64 reg add 'HKLM\System\CurrentControlSet\Services\winebus' /v 'Enable SDL' \
     /t REG_DWORD /d 0 /f
+scripts/windows-test-prefix.sh
 /usr/lib/wine/wineserver64 --kill
 /usr/lib/wine/wineserver64 --wait
 

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Cross-builds the core, the virtual devices, the command-line tool and every
-# test without Qt for 64-bit Windows with mingw-w64, and runs the tests under
-# wine64 through ctest. Installs what it needs on a fresh Debian 12 machine.
-# The window program is Linux-only: Debian has no Qt for mingw.
+# Cross-builds everything for 64-bit Windows with mingw-w64: the core, the
+# virtual devices, the command-line tool, the window program, the demo and
+# every test, and runs the tests under wine64 through ctest. Installs what it
+# needs on a fresh Debian 12 machine; Qt for Windows comes from the cache
+# scripts/windows-qt.sh keeps, built there first when missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps.sh g++-mingw-w64-x86-64-posix wine64
+scripts/install-deps.sh g++-mingw-w64-x86-64-posix wine64 fonts-dejavu-core
 
 build=${BUILD_DIR:-build-mingw}
 mkdir -p "$build"
@@ -47,9 +48,13 @@ endif()
 CONFIG
 fi
 
+qt=$(scripts/windows-qt.sh | tail -n 1)
+
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVAN_WARNINGS_AS_ERRORS=ON -DZORVAN_BUILD_APP=OFF \
-    -DZORVAN_BUILD_BENCH=OFF -DCMAKE_FIND_ROOT_PATH="$gtest;$json" "$@"
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVAN_WARNINGS_AS_ERRORS=ON -DZORVAN_BUILD_APP=ON \
+    -DZORVAN_BUILD_BENCH=OFF \
+    -DCMAKE_PREFIX_PATH="$qt" -DCMAKE_FIND_ROOT_PATH="$gtest;$json;$qt" \
+    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake "$@"
 cmake --build "$build" -j2
 # scripts/windows-kernel-test.sh only needs the programs.
 [[ ${ZORVAN_WINDOWS_TESTS:-run} == build-only ]] && exit 0
@@ -57,6 +62,8 @@ cmake --build "$build" -j2
 # A prefix of our own, made once (about 25 s); one wine server kept running
 # for the whole ctest run, so each test program starts in well under a second.
 export WINEPREFIX=$build/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# The Qt programs find Qt's DLLs and the C++ runtime's on the path.
+source scripts/windows-runtime.sh "$qt"
 wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver64
 mkdir -p "$WINEPREFIX"
@@ -64,4 +71,5 @@ mkdir -p "$WINEPREFIX"
 "$wineserver" --persistent || true
 trap '"$wineserver" --kill' EXIT
 "$wine" wineboot --init
+scripts/windows-test-prefix.sh
 ctest --test-dir "$build" -j2 --output-on-failure

@@ -39,7 +39,9 @@ void TProgramOptionsTest::answersWithoutWindow() {
     program.start(QStringLiteral(ZORVAN_CONFIGURATOR), arguments);
     QVERIFY(program.waitForFinished());
 
-    const QString output = QString::fromLocal8Bit(program.readAllStandardOutput());
+    // A Windows program ends its lines with CR LF.
+    const QString output = QString::fromLocal8Bit(program.readAllStandardOutput())
+                               .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     QVERIFY2(program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0,
              program.readAllStandardError().constData());
     if (exact) {

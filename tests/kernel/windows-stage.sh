@@ -4,8 +4,9 @@
 # and its firmware are set up: plugs the gadget in, starts wine on the prefix
 # scripts/windows-kernel-test.sh made fresh on the host (a prefix takes 700 MB,
 # more than the guest's memory holds; the overlay keeps the host's copy
-# unchanged), lists the devices with the Windows zorvan-wifi, and runs
-# windows_exchange_test on the gadget's path. Fails when the firmware
+# unchanged), lists the devices with the Windows zorvan-wifi, runs
+# windows_exchange_test on the gadget's path, and then the window program's
+# window over the gadget (windows_window_test). Fails when the firmware
 # rejected any wire report.
 # Usage: windows-stage.sh <Windows build dir> <gadget UDC file> <UDC> <firmware state dir>
 set -euo pipefail
@@ -48,6 +49,15 @@ GTEST_COLOR=no "$wine" "$windows_build/tests/kernel/windows_exchange_test.exe" "
     "Z:${firmware_state//\//\\}" | cat
 exchange_seconds=$(seconds_since "$started")
 
+# The window, on the Qt the build was made with; no display in the guest.
+qt=$(sed -n 's|^Qt6_DIR:PATH=\(.*\)/lib/cmake/Qt6$|\1|p' "$windows_build/CMakeCache.txt")
+# shellcheck source=../../scripts/windows-runtime.sh
+source "$(dirname "$0")/../../scripts/windows-runtime.sh" "$qt"
+started=$(date +%s)
+ZORVAN_FIRMWARE_STATE="Z:${firmware_state//\//\\}" \
+    "$wine" "$windows_build/tests/kernel/windows_window_test.exe" | cat
+window_seconds=$(seconds_since "$started")
+
 if ! grep -qx "rejected 0" "$firmware_state/status"; then
     echo "windows-stage.sh: the firmware rejected wire reports:" >&2
     cat "$firmware_state/status" >&2
@@ -57,4 +67,5 @@ fi
 echo "ZORVAN-KERNEL-REPORT begin"
 echo "zorvan-wifi list --all, wine starting cold: ${list_seconds} s"
 echo "exchange test: ${exchange_seconds} s"
+echo "window test: ${window_seconds} s"
 echo "ZORVAN-KERNEL-REPORT end"
