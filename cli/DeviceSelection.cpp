@@ -10,7 +10,8 @@ namespace {
 
 constexpr const char* kAllModules = "all";
 
-// Built with append: g++ 12 at -O3 reports a false -Wrestrict for "'" + string.
+// A DEVICE word as given, which may be a path: its backslashes stay. Built
+// with append: g++ 12 at -O3 reports a false -Wrestrict for "'" + string.
 std::string Quoted(const std::string& text) {
     std::string quoted(1, '\'');
     quoted += EscapePath(text);
