@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "cli/CliError.h"
+#include "cli/DeviceAccess.h"
 #include "cli/TextEncoding.h"
 
 namespace {
@@ -387,8 +388,9 @@ std::string UsageText(std::optional<TVerb> verb) {
         "  1  a module failed: no answer, refused, or a field differs after saving\n"
         "  2  usage or invalid input (nothing was sent)\n"
         "  3  no module matches DEVICE\n"
-        "  4  permission denied opening a device; install the udev rule\n"
-        "     70-zorvan-wifi.rules (see docs/cli.md)\n"
+        "  4  " +
+        std::string(kPermissionExitHelp) +
+        "\n"
         "  5  the results could not be written (standard output or --output FILE)\n"
         "\nResults go to standard output, messages to standard error.\n";
     return text;

@@ -13,7 +13,11 @@ constexpr const char* kProgramName = "zorvan-wifi";
 }  // namespace
 
 void ReportMessage(std::ostream& err, const std::string& message) {
-    err << kProgramName << ": " << message << '\n';
+    err << MessageLine(message) << '\n';
+}
+
+std::string MessageLine(const std::string& message) {
+    return std::string(kProgramName) + ": " + message;
 }
 
 void WriteTrace(std::ostream& err, const TModuleOutcome& outcome) {

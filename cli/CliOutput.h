@@ -8,6 +8,9 @@
 // "zorvan-wifi: message" on its own line.
 void ReportMessage(std::ostream& err, const std::string& message);
 
+// "zorvan-wifi: message", without the line end.
+std::string MessageLine(const std::string& message);
+
 // The module's --debug trace, each line under the module's label; nothing
 // without one.
 void WriteTrace(std::ostream& err, const TModuleOutcome& outcome);

@@ -41,7 +41,7 @@ TSettingsText ReadSettingsFile(const std::string& path, std::istream& in) {
     if (!ParseJson(content, document, error))
         throw ECliError(TExitCode::Usage,
                         "input file " +
-                            (path == "-" ? std::string("(standard input)") : EscapeControls(path)) +
+                            (path == "-" ? std::string("(standard input)") : EscapePath(path)) +
                             ": " + error);
     return SettingsFromJson(document);
 }
@@ -125,7 +125,7 @@ int RunList(const TCliCommand& command, const std::vector<TDeviceEntry>& devices
                                            std::to_string(denied.size()) +
                                            " HID device(s); modules among them are not listed "
                                            "(see list --all). To reach a module, " +
-                                           kUdevRuleHint);
+                                           kAccessHint);
     // "No modules" must not read as an answer while some could not be looked at.
     if (!denied.empty() && !anyModule)
         return static_cast<int>(TExitCode::PermissionDenied);
@@ -190,7 +190,7 @@ int RunExport(const TCliCommand& command, const TDeviceEntry& module, const TMod
     bool replaced = false;
     ReplaceFile(*command.OutputFile, document, replaced);
     if (replaced)
-        ReportMessage(environment.Err, "replaced " + EscapeControls(*command.OutputFile));
+        ReportMessage(environment.Err, "replaced " + EscapePath(*command.OutputFile));
     return static_cast<int>(TExitCode::Success);
 }
 
@@ -215,12 +215,13 @@ int Run(const TCliCommand& command, const TCliEnvironment& environment) {
         return RunProvision(command, plan, backend, environment);
     backend.Controller->DeviceChange();
     const std::vector<TDeviceEntry> devices =
-        TakeInventory(*backend.Controller, backend.IsPermissionDenied);
+        TakeInventory(*backend.Controller, backend.ProbeAccess);
     if (command.Verb == TVerb::List)
         return RunList(command, devices, environment);
 
     const std::vector<const TDeviceEntry*> modules = SelectModules(devices, command.Devices);
-    const TModuleWork work = CommandLineWork(command.Debug, !command.NoVerify, command.Force);
+    const TModuleWork work =
+        CommandLineWork(command.Debug, !command.NoVerify, command.Force, environment.Progress);
     switch (command.Verb) {
         case TVerb::Show:
             return RunShow(command, modules, work, environment);

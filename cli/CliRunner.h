@@ -9,12 +9,13 @@
 
 #include "cli/DeviceInventory.h"
 #include "cli/PassphraseInput.h"
+#include "cli/RunProgress.h"
 #include "hid/JvHidDeviceController.h"
 
 // The HID devices one run works on.
 struct TDeviceBackend {
     std::unique_ptr<TJvHidDeviceController> Controller;
-    TPermissionProbe IsPermissionDenied;
+    TAccessProbe ProbeAccess;
 };
 
 // Everything a run touches besides its arguments, so the same run can be
@@ -38,6 +39,9 @@ struct TCliEnvironment {
     // provision: called each time the run starts waiting for devices to
     // arrive or leave; may be empty.
     std::function<void()> OnWaiting = {};
+    // Told which modules are being written, for whoever must let the process
+    // end (a console being closed); may be null.
+    TRunProgress* Progress = nullptr;
 };
 
 // Runs the tool on args (the words after the program name) and returns its

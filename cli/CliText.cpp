@@ -51,7 +51,7 @@ void WriteDeviceTable(std::ostream& out, const std::vector<const TDeviceEntry*>&
         if (withModuleColumn)
             row.emplace_back(entry->IsModule ? "yes" : "no");
         row.insert(row.end(), {EscapeControls(entry->VendorName),
-                               EscapeControls(entry->ProductName), EscapeControls(entry->Path)});
+                               EscapeControls(entry->ProductName), EscapePath(entry->Path)});
         rows.push_back(std::move(row));
     }
     std::vector<size_t> widths(header.size(), 0);

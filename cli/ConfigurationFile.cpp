@@ -130,12 +130,12 @@ void SkipByteOrderMark(std::string& text) {
 }
 
 std::string ReadTextInput(const std::string& path, std::istream& in, size_t maxBytes) {
-    const std::string name = path == "-" ? std::string("standard input") : EscapeControls(path);
+    const std::string name = path == "-" ? std::string("standard input") : EscapePath(path);
     std::optional<std::string> content;
     if (path == "-") {
         content = ReadBounded(in, maxBytes);
     } else {
-        std::ifstream file(path, std::ios::binary);
+        std::ifstream file(PathFromUtf8(path), std::ios::binary);
         if (!file)
             throw ECliError(TExitCode::Usage, "cannot read " + name + ": " + std::strerror(errno));
         try {

@@ -3,19 +3,30 @@
 
 #include <windows.h>
 
-const char* const kUdevRuleHint =
-    "close other programs that hold the module open, or run the tool as a user who may use it, "
-    "and plug the module in again";
+#include "cli/TextEncoding.h"
 
-bool IsPermissionDenied(const std::string& path) {
-    // Windows answers "access denied" to an open for reading and writing when
-    // the system or another program holds the device exclusively.
+const char* const kAccessHint =
+    "run the tool as a user Windows lets open the module, and plug the module in again";
+
+const char* const kPermissionExitHelp =
+    "permission denied opening a device that may be a module\n"
+    "     (see docs/cli.md)";
+
+TDeviceAccess ProbeAccess(const std::string& path) {
     const HANDLE device =
-        CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                    nullptr, OPEN_EXISTING, 0, nullptr);
+        CreateFileW(Utf8ToWide(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
     if (device != INVALID_HANDLE_VALUE) {
         CloseHandle(device);
-        return false;
+        return TDeviceAccess::OpenFailed;
     }
-    return GetLastError() == ERROR_ACCESS_DENIED;
+    switch (GetLastError()) {
+        case ERROR_ACCESS_DENIED:
+            return TDeviceAccess::PermissionDenied;
+        // Another program opened the device sharing neither reading nor writing.
+        case ERROR_SHARING_VIOLATION:
+            return TDeviceAccess::InUse;
+        default:
+            return TDeviceAccess::OpenFailed;
+    }
 }

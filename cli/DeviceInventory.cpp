@@ -10,16 +10,23 @@ namespace {
 // The queue the window asks of the driver for each handle.
 constexpr int kInputBuffers = 128;
 
+// Whether strings read so far leave room for a module: an empty one is one
+// that could not be read, which says nothing.
+bool CouldBeModule(const std::wstring& vendor, const std::wstring& product) {
+    return (vendor.empty() || PassesVendorTest(vendor)) &&
+           (product.empty() || PassesProductTest(product));
+}
+
 }  // namespace
 
 std::vector<TDeviceEntry> TakeInventory(TJvHidDeviceController& controller,
-                                        const TPermissionProbe& isPermissionDenied) {
+                                        const TAccessProbe& probeAccess) {
     std::set<const TJvHidDevice*> seen;
-    return TakeNewDevices(controller, isPermissionDenied, seen);
+    return TakeNewDevices(controller, probeAccess, seen);
 }
 
 std::vector<TDeviceEntry> TakeNewDevices(TJvHidDeviceController& controller,
-                                         const TPermissionProbe& isPermissionDenied,
+                                         const TAccessProbe& probeAccess,
                                          std::set<const TJvHidDevice*>& seen) {
     std::vector<TDeviceEntry> entries;
     controller.OnEnumerate = [&](TJvHidDevice& HidDev, int Idx) {
@@ -33,8 +40,7 @@ std::vector<TDeviceEntry> TakeNewDevices(TJvHidDeviceController& controller,
         const bool open = HidDev.SetNumInputBuffers(kInputBuffers) &&
                           HidDev.SetNumOverlappedBuffers(kInputBuffers);
         if (!open)
-            entry.Access = isPermissionDenied(entry.Path) ? TDeviceAccess::PermissionDenied
-                                                          : TDeviceAccess::OpenFailed;
+            entry.Access = probeAccess(entry.Path);
         // A fresh controller hands out each device once; the outcome only
         // decides whether this run may keep using the device.
         TJvHidDevice* checkedOut = nullptr;
@@ -46,6 +52,11 @@ std::vector<TDeviceEntry> TakeNewDevices(TJvHidDeviceController& controller,
         entry.ProductName = WideToUtf8(product);
         entry.SerialNumber = WideToUtf8(HidDev.SerialNumber());
         entry.IsModule = PassesVendorTest(vendor) && PassesProductTest(product);
+        // Windows opens the devices it keeps for itself with no access asked,
+        // which still gives their strings; refused to this user, they never
+        // were ours to open.
+        if (entry.Access == TDeviceAccess::PermissionDenied && !CouldBeModule(vendor, product))
+            entry.Access = TDeviceAccess::SystemHeld;
         entries.push_back(std::move(entry));
         return true;
     };
@@ -60,6 +71,10 @@ const char* AccessName(TDeviceAccess access) {
             return "ok";
         case TDeviceAccess::PermissionDenied:
             return "denied";
+        case TDeviceAccess::SystemHeld:
+            return "system";
+        case TDeviceAccess::InUse:
+            return "busy";
         case TDeviceAccess::OpenFailed:
             break;
     }

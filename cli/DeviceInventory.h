@@ -12,12 +12,16 @@ class TJvHidDeviceController;
 enum class TDeviceAccess {
     Open,              // opened; the tool can talk to it
     PermissionDenied,  // the device node exists but the user may not open it
-    OpenFailed,        // any other reason
+    // Windows keeps the device for itself (keyboards, mice) and lets others
+    // only ask for its strings, which show it is not a module.
+    SystemHeld,
+    InUse,       // another program holds it open for itself (Windows)
+    OpenFailed,  // any other reason
 };
 
-// Whether opening the device at path failed for lack of rights; asked only
-// after an open failed.
-using TPermissionProbe = std::function<bool(const std::string& path)>;
+// Why opening the device at path for reading and writing failed:
+// PermissionDenied, InUse or OpenFailed. Asked only after an open failed.
+using TAccessProbe = std::function<TDeviceAccess(const std::string& path)>;
 
 // One HID device as the tool lists and selects it. Strings are UTF-8.
 struct TDeviceEntry {
@@ -36,16 +40,19 @@ struct TDeviceEntry {
 // Every plugged-in device the controller holds, in its list order. Each one is
 // opened with room for its input reports (as the window does at enumeration)
 // and checked out, so its handle stays open while the controller lives. A
-// device that cannot be opened has empty strings and so is never a module.
+// device that cannot be opened at all has empty strings and so is never a
+// module; one whose strings could be read all the same is judged by them,
+// and one the user may not open whose strings show it is not a module is
+// SystemHeld rather than PermissionDenied.
 std::vector<TDeviceEntry> TakeInventory(TJvHidDeviceController& controller,
-                                        const TPermissionProbe& isPermissionDenied);
+                                        const TAccessProbe& probeAccess);
 
 // As TakeInventory, for the devices not in seen only, each of which is then
 // added to seen: what arrived since the last call, for a run that watches
 // devices come and go.
 std::vector<TDeviceEntry> TakeNewDevices(TJvHidDeviceController& controller,
-                                         const TPermissionProbe& isPermissionDenied,
+                                         const TAccessProbe& probeAccess,
                                          std::set<const TJvHidDevice*>& seen);
 
-// "ok", "denied" or "failed", as `list` shows access.
+// "ok", "denied", "system", "busy" or "failed", as `list` shows access.
 const char* AccessName(TDeviceAccess access);

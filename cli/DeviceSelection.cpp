@@ -10,10 +10,11 @@ namespace {
 
 constexpr const char* kAllModules = "all";
 
-// Built with append: g++ 12 at -O3 reports a false -Wrestrict for "'" + string.
+// A DEVICE word as given, which may be a path: its backslashes stay. Built
+// with append: g++ 12 at -O3 reports a false -Wrestrict for "'" + string.
 std::string Quoted(const std::string& text) {
     std::string quoted(1, '\'');
-    quoted += EscapeControls(text);
+    quoted += EscapePath(text);
     quoted += '\'';
     return quoted;
 }
@@ -26,10 +27,10 @@ bool Matches(const TDeviceEntry& entry, const std::string& selector) {
 std::string Describe(const TDeviceEntry& entry) {
     std::string text = std::to_string(entry.Index);
     if (!entry.SerialNumber.empty())
-        text += " (serial " + EscapeControls(entry.SerialNumber) + ", " +
-                EscapeControls(entry.Path) + ")";
+        text +=
+            " (serial " + EscapeControls(entry.SerialNumber) + ", " + EscapePath(entry.Path) + ")";
     else
-        text += " (" + EscapeControls(entry.Path) + ")";
+        text += " (" + EscapePath(entry.Path) + ")";
     return text;
 }
 
@@ -56,7 +57,7 @@ std::string JoinPaths(const std::vector<std::string>& paths) {
     for (const std::string& path : paths) {
         if (!text.empty())
             text += ", ";
-        text += EscapeControls(path);
+        text += EscapePath(path);
     }
     return text;
 }
@@ -74,7 +75,7 @@ std::string Candidates(const std::vector<TDeviceEntry>& devices) {
     if (!denied.empty())
         throw ECliError(TExitCode::PermissionDenied,
                         what + "; permission denied opening " + JoinPaths(denied) +
-                            ", so a module there cannot be recognised: " + kUdevRuleHint);
+                            ", so a module there cannot be recognised: " + kAccessHint);
     throw ECliError(TExitCode::NoModule, what + Candidates(devices));
 }
 
@@ -115,9 +116,9 @@ std::vector<const TDeviceEntry*> SelectModules(const std::vector<TDeviceEntry>& 
             return e->Access == TDeviceAccess::PermissionDenied;
         });
         if (denied != matches.end())
-            throw ECliError(TExitCode::PermissionDenied, "permission denied opening " +
-                                                             EscapeControls((*denied)->Path) +
-                                                             ": " + kUdevRuleHint);
+            throw ECliError(
+                TExitCode::PermissionDenied,
+                "permission denied opening " + EscapePath((*denied)->Path) + ": " + kAccessHint);
         if (!matches.empty())
             throw ECliError(TExitCode::NoModule,
                             "DEVICE " + quoted + " names device " + Describe(*matches.front()) +

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <thread>
+#include <utility>
 
+#include "cli/DeviceAccess.h"
+#include "cli/DeviceSelection.h"
 #include "cli/TraceText.h"
 #include "device/DeviceText.h"
 #include "hid/uHidDevice.h"
@@ -34,6 +37,23 @@ void ForEachModule(size_t count, bool parallel, TWork work) {
     }
 }
 
+// Why a module that could not be opened for reading and writing is left
+// alone: its reports could not go out, and "failed" would not say what to do.
+std::string AccessFailure(TDeviceAccess access) {
+    switch (access) {
+        case TDeviceAccess::InUse:
+            return "another program has the module open (sharing violation): close the other "
+                   "program, then try again";
+        case TDeviceAccess::PermissionDenied:
+        case TDeviceAccess::SystemHeld:
+            return std::string("permission denied opening the module: ") + kAccessHint;
+        case TDeviceAccess::Open:
+        case TDeviceAccess::OpenFailed:
+            break;
+    }
+    return "the module could not be opened";
+}
+
 // The shared step of every verb that talks to a module: a link of its own
 // attached to the module, the trace when asked for, and an outcome that
 // holds any exception the exchange raised (a damaged frame ends only this
@@ -42,6 +62,10 @@ template <typename TOperation>
 TModuleOutcome WithLink(const TDeviceEntry& entry, const TModuleWork& work, TOperation operation) {
     TModuleOutcome outcome;
     outcome.Device = &entry;
+    if (entry.Access != TDeviceAccess::Open) {
+        outcome.Message = AccessFailure(entry.Access);
+        return outcome;
+    }
     TTraceText trace;
     TExchangeOptions options = work.Exchange;
     options.Observer = work.Trace ? &trace : nullptr;
@@ -56,6 +80,27 @@ TModuleOutcome WithLink(const TDeviceEntry& entry, const TModuleWork& work, TOpe
     outcome.Trace = trace.TakeLines();
     return outcome;
 }
+
+// Tells progress, when there is one, that a module is being written for as
+// long as it lives.
+class TWritingMark {
+public:
+    TWritingMark(TRunProgress* progress, std::string label)
+        : m_progress(progress), m_label(std::move(label)) {
+        if (m_progress != nullptr)
+            m_progress->BeginWriting(m_label);
+    }
+    ~TWritingMark() {
+        if (m_progress != nullptr)
+            m_progress->EndWriting(m_label);
+    }
+    TWritingMark(const TWritingMark&) = delete;
+    TWritingMark& operator=(const TWritingMark&) = delete;
+
+private:
+    TRunProgress* m_progress;
+    std::string m_label;
+};
 
 void Load(THidDevice& link, const TExchangeOptions& options, TModuleOutcome& outcome) {
     TZorvanWifiConfiguration configuration;
@@ -111,13 +156,14 @@ void Write(THidDevice& link, const TExchangeOptions& options, const TSettingsCha
 
 }  // namespace
 
-TModuleWork CommandLineWork(bool trace, bool verify, bool force) {
+TModuleWork CommandLineWork(bool trace, bool verify, bool force, TRunProgress* progress) {
     TModuleWork work;
     work.Exchange.FinishEarly = true;
     work.Trace = trace;
     work.Parallel = true;
     work.Verify = verify;
     work.Force = force;
+    work.Progress = progress;
     return work;
 }
 
@@ -139,6 +185,7 @@ std::vector<TModuleOutcome> WriteModules(const std::vector<const TDeviceEntry*>&
             outcomes[i].Message = changes[i].Skipped;
             return;
         }
+        const TWritingMark writing(work.Progress, ModuleLabel(*modules[i]));
         outcomes[i] = WithLink(
             *modules[i], work,
             [&](THidDevice& link, const TExchangeOptions& options, TModuleOutcome& outcome) {

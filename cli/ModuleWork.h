@@ -6,6 +6,7 @@
 
 #include "cli/DeviceInventory.h"
 #include "cli/ModuleOutcome.h"
+#include "cli/RunProgress.h"
 #include "cli/SettingsChange.h"
 #include "device/Exchange.h"
 
@@ -17,11 +18,13 @@ struct TModuleWork {
     bool Parallel = false;  // each module on its own thread, through its own link
     bool Verify = true;     // load back after saving and compare
     bool Force = false;     // write a pass phrase that does not suit the security mode
+    // Told which modules are being written, when not null.
+    TRunProgress* Progress = nullptr;
 };
 
 // What the command line uses: replies taken as soon as they are certain,
 // every module at the same time.
-TModuleWork CommandLineWork(bool trace, bool verify, bool force);
+TModuleWork CommandLineWork(bool trace, bool verify, bool force, TRunProgress* progress = nullptr);
 
 // What to write to one module: Change, or when it has none, why the module
 // is left alone (Skipped, the outcome's message).

@@ -65,7 +65,7 @@ bool WriteAll(int fd, const std::string& content) {
 void ReplaceFile(const std::string& path, const std::string& content, bool& replaced) {
     const auto fail = [&path](const std::string& reason) {
         throw ECliError(TExitCode::OutputFailed,
-                        "cannot write " + EscapeControls(path) + ": " + reason);
+                        "cannot write " + EscapePath(path) + ": " + reason);
     };
     const std::filesystem::path target(path);
     const std::filesystem::path folder =

@@ -54,8 +54,8 @@ std::string TakeLine(std::istream& in, const std::string& source, const std::str
 std::optional<std::string> ReadPassphrase(const TCliCommand& command, std::istream& in,
                                           const TSecretPrompt& prompt) {
     if (command.PasswordFile) {
-        const std::string name = EscapeControls(*command.PasswordFile);
-        std::ifstream file(*command.PasswordFile, std::ios::binary);
+        const std::string name = EscapePath(*command.PasswordFile);
+        std::ifstream file(PathFromUtf8(*command.PasswordFile), std::ios::binary);
         if (!file)
             throw ECliError(TExitCode::Usage, "cannot read " + name + ": " + std::strerror(errno));
         try {

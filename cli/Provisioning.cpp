@@ -31,7 +31,8 @@ TModuleChange ChangeFor(const TProvisionPlan& plan, const TDeviceEntry& entry) {
 int RunProvision(const TCliCommand& command, const TProvisionPlan& plan, TDeviceBackend& backend,
                  const TCliEnvironment& environment) {
     TJvHidDeviceController& controller = *backend.Controller;
-    const TModuleWork work = CommandLineWork(command.Debug, !command.NoVerify, command.Force);
+    const TModuleWork work =
+        CommandLineWork(command.Debug, !command.NoVerify, command.Force, environment.Progress);
     const TChangeWaitable stop =
         environment.StopWaitable ? environment.StopWaitable() : kNoChangeWaitable;
     std::set<const TJvHidDevice*> seen;
@@ -47,13 +48,13 @@ int RunProvision(const TCliCommand& command, const TProvisionPlan& plan, TDevice
         controller.DeviceChange();
         std::vector<const TDeviceEntry*> modules;
         const std::vector<TDeviceEntry> arrived =
-            TakeNewDevices(controller, backend.IsPermissionDenied, seen);
+            TakeNewDevices(controller, backend.ProbeAccess, seen);
         for (const TDeviceEntry& entry : arrived) {
             if (entry.Access == TDeviceAccess::PermissionDenied &&
                 deniedReported.insert(entry.Path).second)
                 ReportMessage(environment.Err,
-                              "permission denied opening " + EscapeControls(entry.Path) +
-                                  ", so a module there cannot be recognised: " + kUdevRuleHint);
+                              "permission denied opening " + EscapePath(entry.Path) +
+                                  ", so a module there cannot be recognised: " + kAccessHint);
             if (entry.IsModule &&
                 (!command.Count || done + static_cast<int>(modules.size()) < *command.Count))
                 modules.push_back(&entry);

@@ -21,10 +21,13 @@ std::string Lowered(std::string text) {
     return text;
 }
 
-std::string ValidateStoredText(const std::string& what, const std::string& utf8) {
+// secret: the text is a pass phrase, whose characters no message may show.
+std::string ValidateStoredText(const std::string& what, const std::string& utf8, bool secret) {
     std::string latin1;
     if (!Utf8ToLatin1(utf8, latin1))
-        Reject(what + ": only Latin-1 characters (U+0000 to U+00FF) can be stored in a module");
+        Reject(what + ": " +
+               (secret ? std::string() : FirstNonLatin1(utf8) + " cannot be stored; ") +
+               "only Latin-1 characters (U+0000 to U+00FF) can be stored in a module");
     if (latin1.size() > kConfigurationTextSize)
         Reject(what + ": at most " + std::to_string(kConfigurationTextSize) + " characters, " +
                std::to_string(latin1.size()) + " given");
@@ -113,9 +116,9 @@ bool IsContiguousMask(const TIpOctets& mask) {
 TSettingsChange ValidateSettings(const TSettingsText& text) {
     TSettingsChange change;
     if (text.Ssid)
-        change.Ssid = ValidateStoredText("SSID", *text.Ssid);
+        change.Ssid = ValidateStoredText("SSID", *text.Ssid, false);
     if (text.Password)
-        change.Password = ValidateStoredText("pass phrase", *text.Password);
+        change.Password = ValidateStoredText("pass phrase", *text.Password, true);
     if (text.Security) {
         uint8_t code = 0;
         if (!ParseSecurityMode(*text.Security, code))

@@ -21,3 +21,5 @@ void RaiseOnStopSignals(const TStopNotice& notice) {
     sigaction(SIGINT, &stop, nullptr);
     sigaction(SIGTERM, &stop, nullptr);
 }
+
+void FinishBeforeConsoleCloses(TRunProgress&) {}

@@ -1,12 +1,21 @@
 // The pass-phrase prompt on a Windows console; TerminalPrompt.cpp is the
-// POSIX form.
+// POSIX form. The line is read as UTF-16 (ReadConsoleW), so what is typed
+// arrives whole whatever the console's code page.
 #include "cli/TerminalPrompt.h"
 
 #include <windows.h>
 
 #include <iostream>
+#include <string>
+
+#include "cli/ConsoleWin.h"
+#include "cli/TextEncoding.h"
 
 namespace {
+
+// Ctrl-Z at the start of a line ends the input, as the console's own
+// programs take it.
+constexpr wchar_t kEndOfInput = 0x1A;
 
 // Turns the console's echo off for its lifetime.
 class TEchoOff {
@@ -28,12 +37,32 @@ private:
     bool m_active = false;
 };
 
+// One line typed at the console, without its line end, as UTF-8. False at
+// the end of input or when the console cannot be read.
+bool ReadConsoleLine(std::string& line) {
+    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    std::wstring text;
+    for (;;) {
+        wchar_t unit = 0;
+        DWORD count = 0;
+        if (!ReadConsoleW(input, &unit, 1, &count, nullptr) || count == 0)
+            return false;
+        if (unit == L'\n')
+            break;
+        text.push_back(unit);
+    }
+    if (!text.empty() && text.back() == L'\r')
+        text.pop_back();
+    if (!text.empty() && text.front() == kEndOfInput)
+        return false;
+    line = WideToUtf8(text);
+    return true;
+}
+
 }  // namespace
 
 bool StdinIsTerminal() {
-    // Only a console has a console mode; a pipe or a file does not.
-    DWORD mode = 0;
-    return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
+    return IsConsole(GetStdHandle(STD_INPUT_HANDLE));
 }
 
 bool PromptWithoutEcho(const std::string& prompt, std::string& line) {
@@ -41,7 +70,7 @@ bool PromptWithoutEcho(const std::string& prompt, std::string& line) {
     bool read = false;
     {
         const TEchoOff echoOff;
-        read = static_cast<bool>(std::getline(std::cin, line));
+        read = ReadConsoleLine(line);
     }
     // The Enter key was not echoed either.
     std::cerr << '\n';

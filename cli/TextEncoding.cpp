@@ -1,7 +1,9 @@
 #include "cli/TextEncoding.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <type_traits>
 
 namespace {
 
@@ -80,6 +82,8 @@ bool NextCodePoint(std::string_view text, size_t& pos, uint32_t& codePoint) {
     return false;
 }
 
+constexpr size_t kMaxContinuations = 3;
+
 void AppendEscape(std::string& out, uint32_t value) {
     char hex[5];
     std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned>(value));
@@ -88,6 +92,27 @@ void AppendEscape(std::string& out, uint32_t value) {
 
 bool IsControl(uint32_t codePoint) {
     return codePoint < kFirstPrintable || (codePoint >= kDelete && codePoint <= kLastC1Control);
+}
+
+std::string Escaped(std::string_view utf8, bool doubleBackslashes) {
+    std::string out;
+    out.reserve(utf8.size());
+    size_t pos = 0;
+    while (pos < utf8.size()) {
+        const size_t start = pos;
+        uint32_t codePoint = 0;
+        if (!NextCodePoint(utf8, pos, codePoint)) {
+            AppendEscape(out, static_cast<uint8_t>(utf8[pos]));
+            ++pos;
+        } else if (codePoint == '\\' && doubleBackslashes) {
+            out += "\\\\";
+        } else if (IsControl(codePoint)) {
+            AppendEscape(out, codePoint);
+        } else {
+            out.append(utf8.substr(start, pos - start));
+        }
+    }
+    return out;
 }
 
 }  // namespace
@@ -156,23 +181,74 @@ std::string WideToUtf8(std::wstring_view text) {
     return out;
 }
 
-std::string EscapeControls(std::string_view utf8) {
-    std::string out;
+std::wstring Utf8ToWide(std::string_view utf8) {
+    std::wstring out;
     out.reserve(utf8.size());
+    size_t pos = 0;
+    while (pos < utf8.size()) {
+        uint32_t codePoint = 0;
+        if (!NextCodePoint(utf8, pos, codePoint)) {
+            codePoint = kReplacement;
+            ++pos;
+        }
+        if constexpr (sizeof(wchar_t) == 2) {
+            if (codePoint >= kSurrogateBase) {
+                codePoint -= kSurrogateBase;
+                out.push_back(
+                    static_cast<wchar_t>(kFirstSurrogate + (codePoint >> kSurrogateShift)));
+                out.push_back(
+                    static_cast<wchar_t>(kFirstLowSurrogate + (codePoint & kSurrogateMask)));
+                continue;
+            }
+        }
+        out.push_back(static_cast<wchar_t>(codePoint));
+    }
+    return out;
+}
+
+std::filesystem::path PathFromUtf8(const std::string& utf8) {
+    if constexpr (std::is_same_v<std::filesystem::path::value_type, wchar_t>)
+        return std::filesystem::path(Utf8ToWide(utf8));
+    else
+        return std::filesystem::path(utf8);
+}
+
+size_t WholeUtf8Length(std::string_view utf8) {
+    for (size_t back = 1; back <= std::min(utf8.size(), kMaxContinuations); ++back) {
+        const auto byte = static_cast<uint8_t>(utf8[utf8.size() - back]);
+        if (IsContinuation(byte))
+            continue;
+        for (const TLeadForm& form : kLeadForms)
+            if ((byte & form.Mask) == form.Tag)
+                return form.Continuations >= back ? utf8.size() - back : utf8.size();
+        break;
+    }
+    return utf8.size();
+}
+
+std::string FirstNonLatin1(std::string_view utf8) {
     size_t pos = 0;
     while (pos < utf8.size()) {
         const size_t start = pos;
         uint32_t codePoint = 0;
         if (!NextCodePoint(utf8, pos, codePoint)) {
-            AppendEscape(out, static_cast<uint8_t>(utf8[pos]));
-            ++pos;
-        } else if (codePoint == '\\') {
-            out += "\\\\";
-        } else if (IsControl(codePoint)) {
-            AppendEscape(out, codePoint);
-        } else {
-            out.append(utf8.substr(start, pos - start));
+            std::string text = "the byte ";
+            AppendEscape(text, static_cast<uint8_t>(utf8[start]));
+            return text + " (not UTF-8)";
+        }
+        if (codePoint > kLastLatin1) {
+            char number[16];
+            std::snprintf(number, sizeof number, "U+%04X", static_cast<unsigned>(codePoint));
+            return std::string(number) + " '" + std::string(utf8.substr(start, pos - start)) + "'";
         }
     }
-    return out;
+    return {};
+}
+
+std::string EscapeControls(std::string_view utf8) {
+    return Escaped(utf8, true);
+}
+
+std::string EscapePath(std::string_view utf8) {
+    return Escaped(utf8, false);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -24,7 +25,31 @@ std::string Latin1ToUtf8(std::string_view latin1);
 // is 16 bits; anything that is no character becomes U+FFFD.
 std::string WideToUtf8(std::wstring_view text);
 
+// UTF-8 as wide text, for the system's wide calls: UTF-16 with surrogate
+// pairs where wchar_t is 16 bits. Each byte that is not part of a
+// well-formed sequence becomes U+FFFD.
+std::wstring Utf8ToWide(std::string_view utf8);
+
+// A file name given in UTF-8, for opening: on Windows through the wide
+// calls (never the ANSI code page, which cannot hold most names), elsewhere
+// the bytes as they are.
+std::filesystem::path PathFromUtf8(const std::string& utf8);
+
+// How much of utf8 can be converted now: all of it, less a lead byte at the
+// end with fewer continuation bytes after it than it announces (at most 3
+// bytes), which the next bytes may complete.
+size_t WholeUtf8Length(std::string_view utf8);
+
+// What keeps utf8 from being stored as Latin-1, for a message: the first
+// character beyond U+00FF ("U+2615 '☕'") or the first byte that is not
+// UTF-8 ("the byte \xE9 (not UTF-8)"); empty when it converts.
+std::string FirstNonLatin1(std::string_view utf8);
+
 // Text for a terminal, so a name cannot move the cursor or change colours:
 // control characters (U+0000..U+001F, U+007F..U+009F) and bytes that are not
 // UTF-8 become \xNN, the backslash becomes \\; everything else is unchanged.
 std::string EscapeControls(std::string_view utf8);
+
+// A file or device path for a terminal: as EscapeControls, but backslashes
+// stay as they are, so a Windows path printed can be copied and used again.
+std::string EscapePath(std::string_view utf8);

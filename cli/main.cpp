@@ -1,10 +1,15 @@
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "cli/CliError.h"
+#include "cli/CliOutput.h"
 #include "cli/CliRunner.h"
 #include "cli/DeviceAccess.h"
+#include "cli/ProgramText.h"
+#include "cli/RunProgress.h"
 #include "cli/SecretProtection.h"
 #include "cli/StopNotice.h"
 #include "cli/StopSignals.h"
@@ -28,21 +33,32 @@ TChangeWaitable InstallStopSignals() {
 
 TDeviceBackend OpenBackend(bool virtualDevices) {
     if (!virtualDevices)
-        return {CreateHidDeviceController(), IsPermissionDenied};
+        return {CreateHidDeviceController(), ProbeAccess};
     PlugDemoDevices(TVirtualHidBus::Instance());
     // Virtual devices have no node in the file system and always open.
-    return {CreateVirtualHidDeviceController(), [](const std::string&) { return false; }};
+    return {CreateVirtualHidDeviceController(),
+            [](const std::string&) { return TDeviceAccess::OpenFailed; }};
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    ShowStandardStreamsAsText();
+    const std::optional<std::vector<std::string>> args = ProgramArguments(argc, argv);
+    if (!args) {
+        ReportMessage(std::cerr, "the command line could not be read");
+        return static_cast<int>(TExitCode::Usage);
+    }
+    // Static: a console close that comes as main returns still finds it, finished.
+    static TRunProgress progress;
+    FinishBeforeConsoleCloses(progress);
     TSecretPrompt prompt;
     if (StdinIsTerminal())
         prompt = PromptWithoutEcho;
     const TCliEnvironment environment{std::cin,           std::cout, std::cerr,
                                       OpenBackend,        prompt,    [] { DisableCoreDumps(); },
-                                      InstallStopSignals, {}};
-    return RunCli(args, environment);
+                                      InstallStopSignals, {},        &progress};
+    const int code = RunCli(*args, environment);
+    progress.Finish();
+    return code;
 }

@@ -30,6 +30,9 @@ constexpr DWORD kQueryOnly = 0;
 // A USB string descriptor holds at most 126 UTF-16 units; hid.dll refuses
 // buffers above 4093 bytes.
 constexpr size_t kMaxStringUnits = 127;
+// A module takes an output report within milliseconds; one that stops taking
+// them must fail the write, not hang the run.
+constexpr DWORD kWriteDeadlineMs = 1000;
 // When the device last arrived, a FILETIME (devpkey.h's
 // DEVPKEY_Device_LastArrivalDate): new at every plug, kept while plugged in.
 constexpr DEVPROPKEY kLastArrivalDate{
@@ -72,8 +75,30 @@ struct TPreparsedDataDeleter {
 };
 using TPreparsedData = std::unique_ptr<_HIDP_PREPARSED_DATA, TPreparsedDataDeleter>;
 
+// Paths are UTF-8 in the table, UTF-16 in the system's wide calls.
+std::wstring WidePath(const char* path) {
+    const int units = MultiByteToWideChar(CP_UTF8, 0, path, -1, nullptr, 0);
+    if (units <= 0)
+        return {};
+    std::wstring wide(static_cast<size_t>(units), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, path, -1, wide.data(), units);
+    wide.pop_back();
+    return wide;
+}
+
+std::string Utf8Path(const wchar_t* path) {
+    const int bytes = WideCharToMultiByte(CP_UTF8, 0, path, -1, nullptr, 0, nullptr, nullptr);
+    if (bytes <= 0)
+        return {};
+    std::string utf8(static_cast<size_t>(bytes), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, path, -1, utf8.data(), bytes, nullptr, nullptr);
+    utf8.pop_back();
+    return utf8;
+}
+
 TWinHandle OpenDevice(const char* path, DWORD access, DWORD flags) {
-    return TWinHandle(CreateFileA(path, access, kShareAll, nullptr, OPEN_EXISTING, flags, nullptr));
+    return TWinHandle(CreateFileW(WidePath(path).c_str(), access, kShareAll, nullptr, OPEN_EXISTING,
+                                  flags, nullptr));
 }
 
 // Whether any report of the device carries a report ID: Windows gives the ID
@@ -140,24 +165,24 @@ std::string ArrivalOf(HDEVINFO set, SP_DEVINFO_DATA& device) {
 std::string InterfacePath(HDEVINFO set, SP_DEVICE_INTERFACE_DATA& hidInterface,
                           SP_DEVINFO_DATA& device) {
     DWORD required = 0;
-    SetupDiGetDeviceInterfaceDetailA(set, &hidInterface, nullptr, 0, &required, nullptr);
-    if (required < sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_A))
+    SetupDiGetDeviceInterfaceDetailW(set, &hidInterface, nullptr, 0, &required, nullptr);
+    if (required < sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_W))
         return {};
     // DWORDs, for the alignment the detail structure needs.
     std::vector<DWORD> storage(required / sizeof(DWORD) + 1);
-    auto* detail = reinterpret_cast<SP_DEVICE_INTERFACE_DETAIL_DATA_A*>(storage.data());
-    detail->cbSize = sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_A);
+    auto* detail = reinterpret_cast<SP_DEVICE_INTERFACE_DETAIL_DATA_W*>(storage.data());
+    detail->cbSize = sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_W);
     device.cbSize = sizeof(device);
-    if (!SetupDiGetDeviceInterfaceDetailA(set, &hidInterface, detail, required, nullptr, &device))
+    if (!SetupDiGetDeviceInterfaceDetailW(set, &hidInterface, detail, required, nullptr, &device))
         return {};
-    return detail->DevicePath;
+    return Utf8Path(detail->DevicePath);
 }
 
 std::vector<THidDeviceInfo> Enumerate() {
     GUID hidClass{};
     HidD_GetHidGuid(&hidClass);
     const HDEVINFO raw =
-        SetupDiGetClassDevsA(&hidClass, nullptr, nullptr, DIGCF_PRESENT | DIGCF_DEVICEINTERFACE);
+        SetupDiGetClassDevsW(&hidClass, nullptr, nullptr, DIGCF_PRESENT | DIGCF_DEVICEINTERFACE);
     if (raw == INVALID_HANDLE_VALUE)
         return {};
     const TDeviceInfoSet set(raw);
@@ -188,9 +213,11 @@ std::vector<THidDeviceInfo> Enumerate() {
 // each handle as the HID class driver expects it; the driver queues input
 // reports for Reader from the moment it is opened.
 struct hid_device_ {
-    // Synchronous, opened for writing; query-only where the system holds the
-    // device, so its strings can still be read.
+    // Overlapped, opened for writing; query-only where the system or another
+    // program holds the device, so its strings can still be read.
     TWinHandle Device;
+    // Signalled when Device's write completes.
+    TWinHandle WriteDone;
     // Overlapped, opened for reading; none where the system holds the device.
     TWinHandle Reader;
     // Signalled when Reader's read completes.
@@ -202,10 +229,13 @@ namespace {
 
 hid_device* OpenPath(const char* path) {
     auto device = std::make_unique<hid_device>();
-    device->Device = OpenDevice(path, GENERIC_WRITE, 0);
+    device->Device = OpenDevice(path, GENERIC_WRITE, FILE_FLAG_OVERLAPPED);
     if (!device->Device)
-        device->Device = OpenDevice(path, kQueryOnly, 0);
+        device->Device = OpenDevice(path, kQueryOnly, FILE_FLAG_OVERLAPPED);
     if (!device->Device)
+        return nullptr;
+    device->WriteDone = TWinHandle(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    if (!device->WriteDone)
         return nullptr;
     device->Reader = OpenDevice(path, GENERIC_READ, FILE_FLAG_OVERLAPPED);
     if (device->Reader) {
@@ -228,9 +258,24 @@ int SetNumInputBuffers(hid_device* device, int count) {
                                                                                     : kFailure;
 }
 
+// Sends one output report, waiting for it at most kWriteDeadlineMs: a write
+// still pending then is cancelled and fails.
 int Write(hid_device* device, const unsigned char* data, size_t length) {
+    OVERLAPPED overlapped{};
+    overlapped.hEvent = device->WriteDone.Get();
+    if (!WriteFile(device->Device.Get(), data, static_cast<DWORD>(length), nullptr, &overlapped) &&
+        GetLastError() != ERROR_IO_PENDING)
+        return kFailure;
     DWORD written = 0;
-    if (!WriteFile(device->Device.Get(), data, static_cast<DWORD>(length), &written, nullptr))
+    if (WaitForSingleObject(overlapped.hEvent, kWriteDeadlineMs) != WAIT_OBJECT_0) {
+        CancelIo(device->Device.Get());
+        // The driver may read data and write overlapped until the cancel has
+        // taken effect. A write that completed in the meantime went out.
+        if (!GetOverlappedResult(device->Device.Get(), &overlapped, &written, TRUE))
+            return kFailure;
+        return static_cast<int>(written);
+    }
+    if (!GetOverlappedResult(device->Device.Get(), &overlapped, &written, FALSE))
         return kFailure;
     return static_cast<int>(written);
 }

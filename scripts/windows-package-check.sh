@@ -95,6 +95,21 @@ if [[ -f $folder/zorvan-wifi-configurator.exe ]]; then
     [[ $configurator_version == *"$version"* ]] ||
         fail "zorvan-wifi-configurator --version printed: $configurator_version"
     echo "$configurator_version"
+    # Started on the Windows platform under Xvfb, it must still be running when timeout ends it
+    # (status 124), having loaded from the install folder every DLL there and the platform and
+    # style plugins. Running alone says little: Qt waits in a message box when a plugin is missing.
+    status=0
+    WINEDEBUG=+loaddll xvfb-run -a timeout 20 "$wine" \
+        "C:\\Program Files\\$product\\zorvan-wifi-configurator.exe" 2>"$WINEPREFIX/loaddll.log" ||
+        status=$?
+    ((status == 124)) || fail "zorvan-wifi-configurator ended with status $status instead of running"
+    loaded=$(sed -n 's|.*Loaded L"C:\\\\Program Files\\\\[^\\]*\\\\\(.*\)" at .*|\1|p' \
+        "$WINEPREFIX/loaddll.log" | sed 's|\\\\|/|g' | sort)
+    shipped=$(cd "$folder" && find . -name '*.dll' | sed 's|^\./||' | sort)
+    needed=$(printf '%s\n' "$shipped" platforms/qwindows.dll styles/qwindowsvistastyle.dll | sort -u)
+    missing=$(comm -13 <(echo "$loaded") <(echo "$needed"))
+    [[ -z $missing ]] || fail "zorvan-wifi-configurator did not load, from its folder: $missing"
+    echo "zorvan-wifi-configurator runs with the $(wc -l <<<"$shipped") DLLs it ships"
 fi
 
 echo "== uninstall"

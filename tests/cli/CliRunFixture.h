@@ -50,12 +50,13 @@ protected:
                 // the bus's plug notices instead of polling.
                 return TDeviceBackend{
                     std::make_unique<TJvHidDeviceController>(m_api, TVirtualBusWatcher::Create()),
-                    m_isPermissionDenied};
+                    m_probeAccess};
             },
             prompt,
             [this] { ++m_secretsProtected; },
             [this] { return m_stop ? m_stop->Waitable() : kNoChangeWaitable; },
-            m_onWaiting};
+            m_onWaiting,
+            m_progress};
         TRun run;
         run.Code = RunCli(args, environment);
         run.Out = out.str();
@@ -76,7 +77,7 @@ protected:
 
     TVirtualHidBus& m_bus;
     THidApi m_api;
-    TPermissionProbe m_isPermissionDenied = [](const std::string&) { return false; };
+    TAccessProbe m_probeAccess = [](const std::string&) { return TDeviceAccess::OpenFailed; };
     int m_backendsOpened = 0;
     int m_secretsProtected = 0;
     // Where results go instead of the run's own buffer, when set.
@@ -84,5 +85,7 @@ protected:
     // Raised to stop a provisioning run; none by default.
     std::unique_ptr<TStopNotice> m_stop;
     std::function<void()> m_onWaiting;
+    // Told which modules are being written, when set.
+    TRunProgress* m_progress = nullptr;
     std::filesystem::path m_folder;
 };

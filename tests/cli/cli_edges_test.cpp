@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <streambuf>
 #include <string>
 #include <vector>
@@ -83,7 +84,7 @@ hid_device* DenyingOpenPath(const char*) {
 
 TEST_F(CliEdgesTest, ListSaysPermissionDeniedWhenNoModuleCouldBeSeen) {
     m_api.OpenPath = DenyingOpenPath;
-    m_isPermissionDenied = [](const std::string&) { return true; };
+    m_probeAccess = [](const std::string&) { return TDeviceAccess::PermissionDenied; };
     for (const bool all : {false, true}) {
         SCOPED_TRACE(all ? "--all" : "modules only");
         const TRun run = all ? Run({"list", "--all"}) : Run({"list"});
@@ -263,8 +264,8 @@ TEST_F(CliEdgesTest, ExportReplacesAFileWholeAndSaysSo) {
     const std::string path = WriteFile("lab.json", "old backup");
     const TRun run = Run({"export", "1", "--output", path});
     EXPECT_EQ(run.Code, kSuccess) << run.Err;
-    // Messages show file names escaped, which doubles a Windows path's backslashes.
-    EXPECT_NE(run.Err.find("replaced " + EscapeControls(path)), std::string::npos) << run.Err;
+    // The name as given, a Windows path's backslashes not doubled, so it can be copied.
+    EXPECT_NE(run.Err.find("replaced " + path + "\n"), std::string::npos) << run.Err;
     EXPECT_NE(ReadFile("lab.json").find("\"formatVersion\": 1"), std::string::npos);
     // Only the file itself: no temporary file left behind.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_folder),
@@ -279,6 +280,40 @@ TEST_F(CliEdgesTest, ExportReplacesAFileWholeAndSaysSo) {
     const TRun failed = Run({"export", "4", "--output", path});
     EXPECT_EQ(failed.Code, kModuleFailed);
     EXPECT_NE(ReadFile("lab.json").find("\"formatVersion\": 1"), std::string::npos);
+}
+
+TEST_F(CliEdgesTest, FileNamesBeyondTheAnsiCodePageAreKept) {
+    // Greek, and a Latin-1 letter: neither survives a narrow call on a
+    // Windows set to another code page.
+    const std::string exported = Utf8Path(m_folder / u8"\u03A9mega.json");
+    const std::string passFile = Utf8Path(m_folder / u8"p\u00E4sse.txt");
+    const TRun exportRun = Run({"export", "1", "--output", exported});
+    EXPECT_EQ(exportRun.Code, kSuccess) << exportRun.Err;
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(m_folder))
+        names.push_back(Utf8Path(entry.path().filename()));
+    EXPECT_EQ(names, std::vector<std::string>{"\xCE\xA9mega.json"});
+    EXPECT_NE(Run({"export", "1", "--output", exported}).Err.find("replaced " + exported),
+              std::string::npos);
+
+    std::ofstream(m_folder / u8"p\u00E4sse.txt", std::ios::binary) << "Greek-Pass-7\n";
+    const TRun imported = Run({"import", "2", "--input", exported, "--password-file", passFile});
+    EXPECT_EQ(imported.Code, kSuccess) << imported.Err;
+    EXPECT_EQ(m_demo.WorkshopModule->Configuration().Ssid, "HELMARK-LAB");
+    EXPECT_EQ(m_demo.WorkshopModule->Configuration().Password, "Greek-Pass-7");
+}
+
+TEST_F(CliEdgesTest, SsidIsStoredAsLatin1OrRefusedNamingTheCharacter) {
+    const TRun stored = Run({"set", "1", "--ssid", "Caf\xC3\xA9"});
+    EXPECT_EQ(stored.Code, kSuccess) << stored.Err;
+    EXPECT_EQ(m_demo.LabModule->Configuration().Ssid, "Caf\xE9");
+    EXPECT_NE(Run({"show", "1"}).Out.find("SSID:           Caf\xC3\xA9\n"), std::string::npos);
+
+    const TRun refused = Run({"set", "2", "--ssid", "\xCE\xA9mega"});
+    EXPECT_EQ(refused.Code, kUsage);
+    EXPECT_NE(refused.Err.find("SSID: U+03A9 '\xCE\xA9' cannot be stored"), std::string::npos)
+        << refused.Err;
+    EXPECT_TRUE(m_demo.WorkshopModule->ReceivedReports().empty());
 }
 
 TEST_F(CliEdgesTest, MaskThatIsNotContiguousIsWrittenWithAWarning) {

@@ -38,7 +38,7 @@ TEST_F(CliParallelTest, EveryModuleGetsItsOwnSettingsAndNoOneElses) {
     TJvHidDeviceController controller(m_api, nullptr);
     controller.DeviceChange();
     const std::vector<TDeviceEntry> devices =
-        TakeInventory(controller, [](const std::string&) { return false; });
+        TakeInventory(controller, [](const std::string&) { return TDeviceAccess::OpenFailed; });
     std::vector<const TDeviceEntry*> modules;
     std::vector<TModuleChange> changes;
     for (const TDeviceEntry& entry : devices) {

@@ -194,6 +194,52 @@ TEST_F(CliProcessTest, ExportWritesJsonThatImportApplies) {
     EXPECT_EQ(imported.Out, "module 1 (serial ZW-000101, virtual/hidraw1): saved and verified\n");
 }
 
+// The words as the tool reads them, each as hex UTF-8, from a program that
+// carries no manifest: on Windows they must come from the UTF-16 command line,
+// since narrow argv holds them in the ANSI code page (é as E9, Ω as '?').
+TEST_F(CliProcessTest, ProgramArgumentsAreReadAsUtf8WhateverTheCodePage) {
+    std::ofstream(m_folder / "in", std::ios::binary) << "";
+    const std::vector<std::string> words = {"Caf\xC3\xA9", "\xCE\xA9mega", "two words",
+                                            "C:\\Lab\\\"quoted\"\\", ""};
+    ASSERT_EQ(RunChildProcess(ZORVAN_ARGUMENTS_ECHO, words, m_folder / "in", m_folder / "out",
+                              m_folder / "err"),
+              kSuccess);
+    std::string expected;
+    for (const std::string& word : words) {
+        for (const char c : word) {
+            char hex[3];
+            std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned char>(c));
+            expected += hex;
+        }
+        expected += '\n';
+    }
+    EXPECT_EQ(ReadAll(m_folder / "out"), expected);
+}
+
+// The real tool, as a user's shell starts it.
+TEST_F(CliProcessTest, ArgumentsBeyondTheAnsiCodePageArriveWhole) {
+    const TRun stored = Run({"set", "1", "--ssid", "Caf\xC3\xA9", "--debug", "--virtual"});
+    EXPECT_EQ(stored.Code, kSuccess) << stored.Err;
+    EXPECT_EQ(stored.Out, "module 1 (serial ZW-000101, virtual/hidraw1): saved and verified\n");
+    // The save request holds the SSID as Latin-1: C a f and E9.
+    EXPECT_NE(stored.Err.find("43 61 66 E9"), std::string::npos) << stored.Err;
+
+    const TRun refused = Run({"set", "1", "--ssid", "\xCE\xA9mega", "--debug", "--virtual"});
+    EXPECT_EQ(refused.Code, kUsage);
+    EXPECT_EQ(refused.Err,
+              "zorvan-wifi: SSID: U+03A9 '\xCE\xA9' cannot be stored; only Latin-1 characters "
+              "(U+0000 to U+00FF) can be stored in a module\n");
+
+    const std::filesystem::path omega = m_folder / u8"\u03A9mega.json";
+    const TRun exported = Run({"export", "1", "--output", Utf8Path(omega), "--virtual"});
+    EXPECT_EQ(exported.Code, kSuccess) << exported.Err;
+    EXPECT_TRUE(std::filesystem::is_regular_file(omega));
+    // Beside the run's own in, out and err, that file alone: no "?mega.json".
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_folder),
+                            std::filesystem::directory_iterator()),
+              4);
+}
+
 TEST_F(CliProcessTest, ExitCodesSayWhatFailed) {
     struct TRow {
         const char* name;

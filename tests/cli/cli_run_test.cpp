@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "CliRunFixture.h"
 #include "cli/DeviceAccess.h"
 #include "cli/JsonDocument.h"
+#include "cli/RunProgress.h"
 #include "sim/VirtualModule.h"
 
 namespace {
@@ -252,24 +255,137 @@ hid_device* DenyingOpenPath(const char* path) {
 
 TEST_F(CliRunTest, PermissionDeniedNamesTheUdevRule) {
     m_api.OpenPath = DenyingOpenPath;
-    m_isPermissionDenied = [](const std::string& path) { return path == "virtual/hidraw1"; };
+    m_probeAccess = [](const std::string& path) {
+        return path == "virtual/hidraw1" ? TDeviceAccess::PermissionDenied
+                                         : TDeviceAccess::OpenFailed;
+    };
 
     const TRun named = Run({"show", "virtual/hidraw1"});
     EXPECT_EQ(named.Code, kPermissionDenied);
     EXPECT_NE(named.Err.find("permission denied opening virtual/hidraw1"), std::string::npos);
-    EXPECT_NE(named.Err.find(kUdevRuleHint), std::string::npos);
+    EXPECT_NE(named.Err.find(kAccessHint), std::string::npos);
 
     const TRun list = Run({"list", "--all", "--json"});
     EXPECT_EQ(list.Code, kSuccess);
     EXPECT_NE(list.Out.find("\"access\": \"denied\""), std::string::npos);
     const TRun modulesOnly = Run({"list"});
-    EXPECT_NE(modulesOnly.Err.find(kUdevRuleHint), std::string::npos);
+    EXPECT_NE(modulesOnly.Err.find(kAccessHint), std::string::npos);
 
     m_bus.Unplug("virtual/hidraw2");
     m_bus.Unplug("virtual/hidraw4");
     const TRun all = Run({"set", "all", "--ssid", "x"});
     EXPECT_EQ(all.Code, kPermissionDenied);
     ExpectNothingSent();
+}
+
+// Windows as it treats devices held for their own: it lets the tool open the
+// keyboard and the mouse, which the system keeps, and the workshop module,
+// which another program keeps, only with no access asked. Their strings can
+// be read; input queues, reports and an open for reading and writing are
+// refused.
+const std::set<std::string> kQueryOnlyPaths = {"virtual/hidraw0", "virtual/hidraw2",
+                                               "virtual/hidraw3"};
+std::set<hid_device*> g_queryOnlyHandles;
+
+hid_device* QueryOnlyOpenPath(const char* path) {
+    hid_device* device = TVirtualHidBus::Api().OpenPath(path);
+    if (device != nullptr && kQueryOnlyPaths.count(path) != 0)
+        g_queryOnlyHandles.insert(device);
+    return device;
+}
+
+void QueryOnlyClose(hid_device* device) {
+    g_queryOnlyHandles.erase(device);
+    TVirtualHidBus::Api().Close(device);
+}
+
+int QueryOnlySetNumInputBuffers(hid_device* device, int count) {
+    return g_queryOnlyHandles.count(device) != 0
+               ? -1
+               : TVirtualHidBus::Api().SetNumInputBuffers(device, count);
+}
+
+int QueryOnlyWrite(hid_device* device, const unsigned char* data, size_t length) {
+    return g_queryOnlyHandles.count(device) != 0
+               ? -1
+               : TVirtualHidBus::Api().Write(device, data, length);
+}
+
+int QueryOnlyRead(hid_device* device, unsigned char* data, size_t length, int milliseconds) {
+    return g_queryOnlyHandles.count(device) != 0
+               ? -1
+               : TVirtualHidBus::Api().ReadTimeout(device, data, length, milliseconds);
+}
+
+TEST_F(CliRunTest, DevicesWindowsHoldsAreNeitherDeniedNorFailed) {
+    m_api.OpenPath = QueryOnlyOpenPath;
+    m_api.Close = QueryOnlyClose;
+    m_api.SetNumInputBuffers = QueryOnlySetNumInputBuffers;
+    m_api.Write = QueryOnlyWrite;
+    m_api.ReadTimeout = QueryOnlyRead;
+    // What CreateFile answers for reading and writing.
+    m_probeAccess = [](const std::string& path) {
+        return path == "virtual/hidraw2" ? TDeviceAccess::InUse : TDeviceAccess::PermissionDenied;
+    };
+
+    const TRun modules = Run({"list"});
+    EXPECT_EQ(modules.Code, kSuccess);
+    EXPECT_EQ(modules.Err, "");
+    EXPECT_NE(modules.Out.find("2      1234/00AB  ZW-000102  busy"), std::string::npos)
+        << modules.Out;
+
+    const TRun all = Run({"list", "--all", "--json"});
+    EXPECT_EQ(all.Code, kSuccess);
+    TJson devices;
+    std::string error;
+    ASSERT_TRUE(ParseJson(all.Out, devices, error)) << error;
+    std::vector<std::string> access;
+    for (const TJson& device : devices.at("devices"))
+        access.push_back(device.at("access").get<std::string>());
+    EXPECT_EQ(access, (std::vector<std::string>{"system", "ok", "busy", "system", "ok"}));
+
+    const TRun show = Run({"show", "1", "2"});
+    EXPECT_EQ(show.Code, kModuleFailed);
+    EXPECT_NE(show.Out.find("HELMARK-LAB"), std::string::npos);
+    EXPECT_NE(show.Err.find("module 2 (serial ZW-000102, virtual/hidraw2): another program has "
+                            "the module open (sharing violation): close the other program"),
+              std::string::npos)
+        << show.Err;
+    EXPECT_EQ(show.Err.find("failed"), std::string::npos) << show.Err;
+    EXPECT_TRUE(m_demo.WorkshopModule->ReceivedReports().empty());
+
+    // Only the system's own devices left: no module, not "permission denied".
+    for (const char* path : {"virtual/hidraw1", "virtual/hidraw2", "virtual/hidraw4"})
+        m_bus.Unplug(path);
+    EXPECT_EQ(Run({"list"}).Code, kSuccess);
+    const TRun none = Run({"show", "all"});
+    EXPECT_EQ(none.Code, kNoModule);
+    EXPECT_EQ(none.Err.find("permission"), std::string::npos) << none.Err;
+    EXPECT_TRUE(g_queryOnlyHandles.empty());
+}
+
+// Asks, as a report goes out, which modules the run says it is writing.
+TRunProgress* g_watchedProgress = nullptr;
+std::vector<std::string> g_inHand;
+
+int WatchedWrite(hid_device* device, const unsigned char* data, size_t length) {
+    if (g_inHand.empty())
+        g_inHand = g_watchedProgress->WaitForFinish(std::chrono::milliseconds(0));
+    return TVirtualHidBus::Api().Write(device, data, length);
+}
+
+TEST_F(CliRunTest, ProgressKnowsTheModuleBeingWritten) {
+    TRunProgress progress;
+    g_watchedProgress = &progress;
+    g_inHand.clear();
+    m_progress = &progress;
+    m_api.Write = WatchedWrite;
+
+    EXPECT_EQ(Run({"show", "1"}).Code, kSuccess);
+    EXPECT_EQ(g_inHand, std::vector<std::string>{});
+    EXPECT_EQ(Run({"set", "1", "--dhcp", "off"}).Code, kSuccess);
+    EXPECT_EQ(g_inHand, std::vector<std::string>{"module 1 (serial ZW-000101, virtual/hidraw1)"});
+    EXPECT_EQ(progress.WaitForFinish(std::chrono::milliseconds(0)), std::vector<std::string>{});
 }
 
 TEST_F(CliRunTest, UnknownOrAmbiguousDeviceSendsNothing) {

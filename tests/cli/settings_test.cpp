@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,69 @@ TEST(TextEncodingTest, EscapeControlsKeepsTheTerminalSafe) {
               "\\x9B2J");  // C1 control sequence introducer
     EXPECT_EQ(EscapeControls("\xFF"), "\\xFF");
     EXPECT_EQ(WideToUtf8(L"HELMARK \u00E9"), "HELMARK \xC3\xA9");
+}
+
+TEST(TextEncodingTest, PathsKeepTheirBackslashesAndLoseOnlyControls) {
+    const std::string windowsPath =
+        R"(\\?\hid#vid_1234&pid_00ab#7&1a2b3c4d&0&0000#{4d1e55b2-f16f-11cf-88cb-001111000030})";
+    EXPECT_EQ(EscapePath(windowsPath), windowsPath);
+    EXPECT_EQ(EscapePath("C:\\Lab\\\x1B[2J.json"), "C:\\Lab\\\\x1B[2J.json");
+    EXPECT_EQ(EscapePath("\xFF"), "\\xFF");
+}
+
+TEST(TextEncodingTest, WideTextRoundTripsAndMarksWhatIsNoCharacter) {
+    struct TRow {
+        const char* name;
+        std::string utf8;
+        std::wstring wide;
+    };
+    const std::vector<TRow> rows = {
+        {"ASCII", "Lab 1", L"Lab 1"},
+        {"Latin-1", "Caf\xC3\xA9", L"Caf\u00E9"},
+        {"beyond Latin-1", "\xCE\xA9mega", L"\u03A9mega"},
+        {"beyond 16 bits: a surrogate pair on Windows", "\xF0\x9F\x98\x80", L"\U0001F600"},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(Utf8ToWide(row.utf8), row.wide);
+        EXPECT_EQ(WideToUtf8(row.wide), row.utf8);
+        EXPECT_EQ(PathFromUtf8(row.utf8),
+                  std::filesystem::path(std::u8string(row.utf8.begin(), row.utf8.end())));
+    }
+    EXPECT_EQ(Utf8ToWide("a\xFF"
+                         "b"),
+              L"a\uFFFDb");
+    EXPECT_EQ(Utf8ToWide("\xE2\x82"), L"\uFFFD\uFFFD");
+}
+
+TEST(TextEncodingTest, WholeLengthHoldsBackOnlyACharacterCutOff) {
+    struct TRow {
+        const char* name;
+        std::string utf8;
+        size_t whole;
+    };
+    const std::vector<TRow> rows = {
+        {"empty", "", 0},
+        {"ASCII", "abc", 3},
+        {"two-byte character whole", "\xC3\xA9", 2},
+        {"two-byte character cut", "ab\xC3", 2},
+        {"three-byte character cut after two", "a\xE2\x82", 1},
+        {"four-byte character cut after three", "\xF0\x9F\x98", 0},
+        {"four-byte character whole", "\xF0\x9F\x98\x80", 4},
+        {"byte that starts nothing", "a\xFF", 2},
+        {"stray continuation bytes", "\x80\x80\x80", 3},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(WholeUtf8Length(row.utf8), row.whole);
+    }
+}
+
+TEST(TextEncodingTest, FirstNonLatin1NamesTheCharacterOrTheByte) {
+    EXPECT_EQ(FirstNonLatin1("Caf\xC3\xA9"), "");
+    EXPECT_EQ(FirstNonLatin1("\xCE\xA9mega"), "U+03A9 '\xCE\xA9'");
+    EXPECT_EQ(FirstNonLatin1("Caf\xC3\xA9 \xE2\x98\x95 \xCE\xA9"), "U+2615 '\xE2\x98\x95'");
+    EXPECT_EQ(FirstNonLatin1("Caf\xE9"), "the byte \\xE9 (not UTF-8)");
 }
 
 TEST(SecurityModeTest, ReadsCodesAndItemTexts) {
@@ -154,8 +218,9 @@ TEST(SettingsValidationTest, RejectsWhatTheModuleWouldChangeOrCannotStore) {
         {"31 bytes", ssid(std::string(31, 's')), "SSID: at most 30 characters, 31 given"},
         {"30 characters but 31 bytes in Latin-1", ssid("\xC3\xA9" + std::string(30, 'x')),
          "at most 30"},
-        {"character beyond Latin-1", ssid("\xE2\x82\xAC"), "only Latin-1"},
-        {"malformed UTF-8", ssid("\xFF"), "only Latin-1"},
+        {"character beyond Latin-1", ssid("\xE2\x82\xAC"),
+         "SSID: U+20AC '\xE2\x82\xAC' cannot be stored; only Latin-1"},
+        {"malformed UTF-8", ssid("\xFF"), "SSID: the byte \\xFF (not UTF-8) cannot be stored"},
         {"leading space the module drops", ssid(" Lab"), "may not begin with a space"},
         {"leading control character", ssid("\tLab"), "may not begin with a space"},
         {"long pass phrase", longPassword, "pass phrase: at most 30"},
@@ -174,6 +239,20 @@ TEST(SettingsValidationTest, RejectsWhatTheModuleWouldChangeOrCannotStore) {
             EXPECT_NE(std::string(error.what()).find(row.messagePart), std::string::npos)
                 << error.what();
         }
+    }
+}
+
+TEST(SettingsValidationTest, RefusedPassPhraseShowsNoneOfItsCharacters) {
+    TSettingsText text;
+    text.Password = "Pass\xE2\x82\xACword";
+    try {
+        ValidateSettings(text);
+        ADD_FAILURE() << "accepted";
+    } catch (const ECliError& error) {
+        const std::string message = error.what();
+        EXPECT_NE(message.find("pass phrase: only Latin-1"), std::string::npos) << message;
+        for (const char* part : {"\xE2\x82\xAC", "20AC", "Pass", "word"})
+            EXPECT_EQ(message.find(part), std::string::npos) << part;
     }
 }
 

@@ -36,8 +36,7 @@ started=$(date +%s)
 list=$("$wine" "$windows_build/cli/zorvan-wifi.exe" list --all | tr -d '\r')
 list_seconds=$(seconds_since "$started")
 echo "$list"
-# The list's text doubles every backslash, as it escapes the strings it shows.
-path=$(awk '$2 == "1234/00AB" { print $NF }' <<<"$list" | sed 's/\\\\/\\/g')
+path=$(awk '$2 == "1234/00AB" { print $NF }' <<<"$list")
 if [[ -z $path ]]; then
     echo "windows-stage.sh: zorvan-wifi list --all does not show 1234/00AB" >&2
     exit 1

@@ -33,22 +33,32 @@ TWinHandle OpenInherited(const std::filesystem::path& path, DWORD access, DWORD 
                                   &inherit, disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
+// UTF-8 as UTF-16, so a program started here gets its arguments as a user's
+// shell hands them over, whatever the ANSI code page.
+std::wstring Wide(const std::string& utf8) {
+    const int units =
+        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring wide(static_cast<size_t>(units), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), units);
+    return wide;
+}
+
 // One argument as the C runtime's command-line parser takes it apart again:
 // quoted, with backslashes doubled only where they stand before a quote.
-std::string Quoted(const std::string& word) {
-    std::string quoted = "\"";
+std::wstring Quoted(const std::wstring& word) {
+    std::wstring quoted = L"\"";
     size_t backslashes = 0;
-    for (const char c : word) {
-        if (c == '\\') {
+    for (const wchar_t c : word) {
+        if (c == L'\\') {
             ++backslashes;
             continue;
         }
-        quoted.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
+        quoted.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
         backslashes = 0;
         quoted.push_back(c);
     }
-    quoted.append(backslashes * 2, '\\');
-    return quoted + "\"";
+    quoted.append(backslashes * 2, L'\\');
+    return quoted + L"\"";
 }
 
 }  // namespace
@@ -61,17 +71,17 @@ int RunChildProcess(const std::string& program, const std::vector<std::string>& 
     const TWinHandle errors = OpenInherited(err, GENERIC_WRITE, CREATE_ALWAYS);
     if (!input || !output || !errors)
         return kNotRun;
-    std::string commandLine = Quoted(program);
+    std::wstring commandLine = Quoted(Wide(program));
     for (const std::string& arg : args)
-        commandLine += " " + Quoted(arg);
-    STARTUPINFOA startup{};
+        commandLine += L" " + Quoted(Wide(arg));
+    STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = input.Get();
     startup.hStdOutput = output.Get();
     startup.hStdError = errors.Get();
     PROCESS_INFORMATION process{};
-    if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
                         &startup, &process))
         return kNotRun;
     const TWinHandle child(process.hProcess);

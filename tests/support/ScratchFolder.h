@@ -14,3 +14,10 @@ inline std::filesystem::path MakeScratchFolder(const std::string& prefix) {
     } while (!std::filesystem::create_directory(folder));
     return folder;
 }
+
+// A path as the UTF-8 the tool takes on its command line; path.string()
+// would give the ANSI code page on Windows, which cannot hold most names.
+inline std::string Utf8Path(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return {text.begin(), text.end()};
+}
