@@ -102,7 +102,7 @@ qemu_pid=""
 elapsed=$(($(date +%s) - started))
 
 if grep -q "^$marker pass" "$log"; then
-    grep -E '^\[ +(OK|FAILED|PASSED) +\]' "$log" || true
+    grep -E '^\[ +(OK|FAILED|PASSED) +\]|^(PASS   :|FAIL!  :|Totals:)' "$log" || true
     sed -n '/^ZORVAN-KERNEL-REPORT begin/,/^ZORVAN-KERNEL-REPORT end/p' "$log" | sed '1d;$d'
     echo "kernel tests passed in ${elapsed} s"
     exit 0

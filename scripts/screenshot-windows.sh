@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Runs the Windows demo under wine on Xvfb, with Qt's Windows platform, focuses
+# the first module so that its configuration shows, and writes the main window
+# to docs/main-window-windows.png, beside the Linux one (screenshot-main.sh).
+#   scripts/screenshot-windows.sh      (mingw build folder: build-mingw, or $BUILD_DIR)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=${BUILD_DIR:-build-mingw}
+display=${SCREENSHOT_DISPLAY:-:98}
+title="Zorvan WiFi Configurator"
+# A point on the first row of the device list, as in screenshot-main.sh.
+row_x=$((288 + 60))
+row_y=$((12 + 1 + 17 + 6))
+
+[[ -f $build/app/zorvan-wifi-demo.exe ]] || ZORVAN_WINDOWS_TESTS=build-only BUILD_DIR=$build scripts/windows-test.sh
+qt=$(sed -n 's|^Qt6_DIR:PATH=\(.*\)/lib/cmake/Qt6$|\1|p' "$build/CMakeCache.txt")
+# shellcheck source=windows-runtime.sh
+source scripts/windows-runtime.sh "$qt"
+# A prefix of its own: the test prefix runs Qt offscreen.
+export WINEPREFIX=$PWD/$build/screenshot-wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+
+pids=()
+cleanup() {
+    /usr/lib/wine/wineserver64 --kill 2>/dev/null || true
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
+}
+trap cleanup EXIT
+
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp &
+pids+=($!)
+export DISPLAY=$display
+for _ in $(seq 50); do
+    xdotool getdisplaygeometry >/dev/null 2>&1 && break
+    sleep 0.1
+done
+
+/usr/lib/wine/wine64 "$build/app/zorvan-wifi-demo.exe" &
+pids+=($!)
+window=$(xdotool search --sync --onlyvisible --name "^${title}\$" | head -n 1)
+sleep 2
+
+eval "$(xdotool getwindowgeometry --shell "$window")"
+xdotool mousemove --sync $((X + row_x)) $((Y + row_y)) click 1
+xdotool mousemove --sync 0 0
+sleep 2
+
+mkdir -p docs
+import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage docs/main-window-windows.png
+echo "wrote docs/main-window-windows.png (${WIDTH}x${HEIGHT})"
