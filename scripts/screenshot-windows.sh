@@ -36,15 +36,17 @@ for _ in $(seq 50); do
     sleep 0.1
 done
 
-/usr/lib/wine/wine64 "$build/app/zorvan-wifi-demo.exe" &
+# wine draws no text in line edits through Qt's default Windows font engine;
+# FreeType draws it (docs/architecture.md, "Windows build and tests under wine").
+/usr/lib/wine/wine64 "$build/app/zorvan-wifi-demo.exe" -platform windows:fontengine=freetype &
 pids+=($!)
 window=$(xdotool search --sync --onlyvisible --name "^${title}\$" | head -n 1)
-sleep 2
+sleep 3
 
 eval "$(xdotool getwindowgeometry --shell "$window")"
 xdotool mousemove --sync $((X + row_x)) $((Y + row_y)) click 1
 xdotool mousemove --sync 0 0
-sleep 2
+sleep 3
 
 mkdir -p docs
 import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage docs/main-window-windows.png
