@@ -18,8 +18,9 @@ sources=/etc/apt/sources.list.d/zorvan-deb-src.sources
 if ! apt-cache showsrc qt6-base 2>/dev/null | grep -q '^Package: qt6-base'; then
     sudo=""
     [[ $(id -u) -ne 0 ]] && sudo="sudo"
-    mirror=$(grep -rhoE 'https?://[^ ]*debian\.org/debian/?' /etc/apt/sources.list /etc/apt/sources.list.d \
-        2>/dev/null | head -n1)
+    # Either file format, wherever the machine keeps it; none found: Debian's own.
+    mirror=$( (grep -rhoE --include='*.list' --include='*.sources' \
+        'https?://[^ ]*debian\.org/debian/?' /etc/apt || true) | head -n1)
     $sudo tee "$sources" >/dev/null <<EOF
 Types: deb-src
 URIs: ${mirror:-http://deb.debian.org/debian}
