@@ -18,18 +18,9 @@ scripts/install-deps.sh
 [[ -f $build/CMakeCache.txt ]] || cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build" -j2 --target zorvan-wifi-demo
 
-pids=()
-# The demo first, then its display.
-cleanup() { for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done; }
-trap cleanup EXIT
-
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp &
-pids+=($!)
-export DISPLAY=$display
-for _ in $(seq 50); do
-    xdotool getdisplaygeometry >/dev/null 2>&1 && break
-    sleep 0.1
-done
+# shellcheck source=screenshot-display.sh
+source scripts/screenshot-display.sh
+trap stop_display EXIT
 
 QT_QPA_PLATFORM=xcb "$build/app/zorvan-wifi-demo" &
 pids+=($!)

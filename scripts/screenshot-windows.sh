@@ -21,20 +21,9 @@ source scripts/windows-runtime.sh "$qt"
 # A prefix of its own: the test prefix runs Qt offscreen.
 export WINEPREFIX=$PWD/$build/screenshot-wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
-pids=()
-cleanup() {
-    /usr/lib/wine/wineserver64 --kill 2>/dev/null || true
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
-}
-trap cleanup EXIT
-
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp &
-pids+=($!)
-export DISPLAY=$display
-for _ in $(seq 50); do
-    xdotool getdisplaygeometry >/dev/null 2>&1 && break
-    sleep 0.1
-done
+# shellcheck source=screenshot-display.sh
+source scripts/screenshot-display.sh
+trap '/usr/lib/wine/wineserver64 --kill 2>/dev/null || true; stop_display' EXIT
 
 # wine draws no text in line edits through Qt's default Windows font engine;
 # FreeType draws it (docs/architecture.md, "Windows build and tests under wine").
