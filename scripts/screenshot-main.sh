@@ -18,9 +18,10 @@ scripts/install-deps.sh
 [[ -f $build/CMakeCache.txt ]] || cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build" -j2 --target zorvan-wifi-demo
 
-# shellcheck source=screenshot-display.sh
+# shellcheck source=scripts/screenshot-display.sh
 source scripts/screenshot-display.sh
 trap stop_display EXIT
+start_display "$display"
 
 QT_QPA_PLATFORM=xcb "$build/app/zorvan-wifi-demo" &
 pids+=($!)

@@ -16,14 +16,15 @@ row_y=$((12 + 1 + 17 + 6))
 
 [[ -f $build/app/zorvan-wifi-demo.exe ]] || ZORVAN_WINDOWS_TESTS=build-only BUILD_DIR=$build scripts/windows-test.sh
 qt=$(sed -n 's|^Qt6_DIR:PATH=\(.*\)/lib/cmake/Qt6$|\1|p' "$build/CMakeCache.txt")
-# shellcheck source=windows-runtime.sh
+# shellcheck source=scripts/windows-runtime.sh
 source scripts/windows-runtime.sh "$qt"
 # A prefix of its own: the test prefix runs Qt offscreen.
 export WINEPREFIX=$PWD/$build/screenshot-wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
-# shellcheck source=screenshot-display.sh
+# shellcheck source=scripts/screenshot-display.sh
 source scripts/screenshot-display.sh
 trap '/usr/lib/wine/wineserver64 --kill 2>/dev/null || true; stop_display' EXIT
+start_display "$display"
 
 # wine draws no text in line edits through Qt's default Windows font engine;
 # FreeType draws it (docs/architecture.md, "Windows build and tests under wine").

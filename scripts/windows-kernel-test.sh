@@ -23,7 +23,8 @@ cmake --build "$linux_build" -j2 --target gadget_firmware
 # A fresh wine prefix with winebus's hidraw bus switched on: wine 8.0 starts
 # that bus only when "Enable SDL" is 0, and reads the value when it starts.
 # Made here because it does not fit in the guest's memory.
-export WINEPREFIX=$(realpath -m "$windows_build/kernel-wineprefix") WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+WINEPREFIX=$(realpath -m "$windows_build/kernel-wineprefix")
+export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 rm -rf "$WINEPREFIX"
 /usr/lib/wine/wine64 wineboot --init
 /usr/lib/wine/wine64 reg add 'HKLM\System\CurrentControlSet\Services\winebus' /v 'Enable SDL' \

@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # Sourced with Qt for Windows' prefix: lets the Qt programs of a build tree run
 # under wine, finding Qt's DLLs and the C++ runtime's on the path, as an
 # installed copy finds them beside its .exe. Qt finds its plugins beside its

@@ -50,7 +50,7 @@ exchange_seconds=$(seconds_since "$started")
 
 # The window, on the Qt the build was made with; no display in the guest.
 qt=$(sed -n 's|^Qt6_DIR:PATH=\(.*\)/lib/cmake/Qt6$|\1|p' "$windows_build/CMakeCache.txt")
-# shellcheck source=../../scripts/windows-runtime.sh
+# shellcheck source=scripts/windows-runtime.sh
 source "$(dirname "$0")/../../scripts/windows-runtime.sh" "$qt"
 started=$(date +%s)
 ZORVAN_FIRMWARE_STATE="Z:${firmware_state//\//\\}" \
