@@ -12,11 +12,11 @@ std::unique_ptr<QObject> NotifyWhenReady(TChangeWaitable waitable, std::function
 #ifdef Q_OS_WIN
     auto notifier = std::make_unique<QWinEventNotifier>(waitable);
     QObject::connect(notifier.get(), &QWinEventNotifier::activated, notifier.get(),
-                     [onReady = std::move(onReady)] { onReady(); });
+                     std::move(onReady));
 #else
     auto notifier = std::make_unique<QSocketNotifier>(waitable, QSocketNotifier::Read);
     QObject::connect(notifier.get(), &QSocketNotifier::activated, notifier.get(),
-                     [onReady = std::move(onReady)] { onReady(); });
+                     std::move(onReady));
 #endif
     return notifier;
 }
