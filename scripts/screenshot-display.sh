@@ -17,3 +17,22 @@ start_display() {
         sleep 0.1
     done
 }
+
+# shoot_first_module <seconds> <png>: waits for the main window, lets it fill
+# its list for <seconds>, clicks the first row of the device list as a user
+# would, waits as long again for the load, and writes the window to <png>.
+shoot_first_module() {
+    # A point on the first row of the device list, within the window: the
+    # list's corner (288, 12), then its frame, the header and half a row.
+    local row_x=$((288 + 60)) row_y=$((12 + 1 + 17 + 6)) window
+    window=$(xdotool search --sync --onlyvisible --name "^Zorvan WiFi Configurator\$" | head -n 1)
+    sleep "$1"
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    xdotool mousemove --sync $((X + row_x)) $((Y + row_y)) click 1
+    # Away from the list, so no row is drawn hovered.
+    xdotool mousemove --sync 0 0
+    sleep "$1"
+    mkdir -p "$(dirname "$2")"
+    import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$2"
+    echo "wrote $2 (${WIDTH}x${HEIGHT})"
+}

@@ -9,10 +9,6 @@ cd "$(dirname "$0")/.."
 
 build=${BUILD_DIR:-build-mingw}
 display=${SCREENSHOT_DISPLAY:-:98}
-title="Zorvan WiFi Configurator"
-# A point on the first row of the device list, as in screenshot-main.sh.
-row_x=$((288 + 60))
-row_y=$((12 + 1 + 17 + 6))
 
 [[ -f $build/app/zorvan-wifi-demo.exe ]] || ZORVAN_WINDOWS_TESTS=build-only BUILD_DIR=$build scripts/windows-test.sh
 qt=$(sed -n 's|^Qt6_DIR:PATH=\(.*\)/lib/cmake/Qt6$|\1|p' "$build/CMakeCache.txt")
@@ -30,14 +26,5 @@ start_display "$display"
 # FreeType draws it (docs/architecture.md, "Windows build and tests under wine").
 /usr/lib/wine/wine64 "$build/app/zorvan-wifi-demo.exe" -platform windows:fontengine=freetype &
 pids+=($!)
-window=$(xdotool search --sync --onlyvisible --name "^${title}\$" | head -n 1)
-sleep 3
-
-eval "$(xdotool getwindowgeometry --shell "$window")"
-xdotool mousemove --sync $((X + row_x)) $((Y + row_y)) click 1
-xdotool mousemove --sync 0 0
-sleep 3
-
-mkdir -p docs
-import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage docs/main-window-windows.png
-echo "wrote docs/main-window-windows.png (${WIDTH}x${HEIGHT})"
+# wine starts slower, and the machine may be busy.
+shoot_first_module 3 docs/main-window-windows.png
