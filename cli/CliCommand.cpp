@@ -44,8 +44,9 @@ constexpr TOptionSpec kOptions[] = {
     {"--virtual", kDeviceVerbs, [](TCliCommand& c) { return &c.Virtual; }, nullptr,
      "--virtual            Work on the demo's virtual devices instead of real ones."},
     {"--json", kDeviceVerbs, [](TCliCommand& c) { return &c.Json; }, nullptr,
-     "--json               Print results as JSON (shapes in docs/cli.md); errors as\n"
-     "                     {\"error\": {...}}. provision: one JSON object per line."},
+     "--json               Print results as JSON; errors as {\"error\": {...}}.\n"
+     "                     provision: one JSON object per line. The shapes are in\n"
+     "                     " ZORVAN_CLI_DOC "."},
     {"--debug", kExchangeVerbs, [](TCliCommand& c) { return &c.Debug; }, nullptr,
      "--debug              Trace every exchange on standard error: each report out and\n"
      "                     in (hex, pass phrases masked), with times since the request,\n"
@@ -97,7 +98,7 @@ constexpr TOptionSpec kOptions[] = {
 };
 
 // Options every verb takes, handled before anything else.
-constexpr std::string_view kHelpOptions[] = {"--help", "-h", "--version"};
+constexpr std::string_view kHelpOptions[] = {"--help", "-h", "--version", "-V"};
 
 struct TVerbName {
     std::string_view Name;
@@ -239,9 +240,10 @@ std::optional<TCliCommand> HelpRequest(const std::vector<std::string>& args) {
     for (const std::string& word : args) {
         if (word == "--")
             break;
-        if (word == "--help" || word == "-h" || word == "--version") {
+        const bool version = word == "--version" || word == "-V";
+        if (word == "--help" || word == "-h" || version) {
             TCliCommand plain;
-            plain.Verb = word == "--version" ? TVerb::Version : TVerb::Help;
+            plain.Verb = version ? TVerb::Version : TVerb::Help;
             if (plain.Verb == TVerb::Help)
                 plain.HelpVerb = verb;
             return plain;
@@ -382,7 +384,8 @@ std::string UsageText(std::optional<TVerb> verb) {
     }
     text +=
         "  --help, -h           This text (after a command: that command's help).\n"
-        "  --version            The program's version.\n"
+        "  --version, -V        The program's version.\n"
+        "\nResults go to standard output, messages to standard error.\n"
         "\nExit status:\n"
         "  0  success\n"
         "  1  a module failed: no answer, refused, or a field differs after saving\n"
@@ -391,7 +394,6 @@ std::string UsageText(std::optional<TVerb> verb) {
         "  4  " +
         std::string(kPermissionExitHelp) +
         "\n"
-        "  5  the results could not be written (standard output or --output FILE)\n"
-        "\nResults go to standard output, messages to standard error.\n";
+        "  5  the results could not be written (standard output or --output FILE)\n";
     return text;
 }

@@ -125,7 +125,7 @@ int RunList(const TCliCommand& command, const std::vector<TDeviceEntry>& devices
                                            std::to_string(denied.size()) +
                                            " HID device(s); modules among them are not listed "
                                            "(see list --all). To reach a module, " +
-                                           kAccessHint);
+                                           AccessHint());
     // "No modules" must not read as an answer while some could not be looked at.
     if (!denied.empty() && !anyModule)
         return static_cast<int>(TExitCode::PermissionDenied);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "cli/DeviceInventory.h"
 
@@ -11,9 +12,23 @@
 // violation, another program holds it) or OpenFailed.
 TDeviceAccess ProbeAccess(const std::string& path);
 
-// How to give the logged-in user access to the modules, for messages.
-extern const char* const kAccessHint;
+// How to give the logged-in user access to the modules, for messages. On
+// POSIX it depends on whether the udev rule is installed already.
+std::string AccessHint();
 
 // The line of --help that explains exit status 4, continuation lines
 // indented to match.
 extern const char* const kPermissionExitHelp;
+
+#ifndef _WIN32
+// The udev rule 70-zorvan-wifi.rules in each folder udev reads rules from.
+extern const std::vector<std::string> kUdevRuleFiles;
+
+// Whether any of ruleFiles exists.
+bool UdevRuleInstalled(const std::vector<std::string>& ruleFiles);
+
+// The hint for a machine without the rule: install it. With the rule, which
+// gives the modules only to the user at the seat: the group rule, for users
+// over ssh.
+std::string AccessHint(bool ruleInstalled);
+#endif

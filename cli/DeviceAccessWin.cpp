@@ -5,12 +5,13 @@
 
 #include "cli/TextEncoding.h"
 
-const char* const kAccessHint =
-    "run the tool as a user Windows lets open the module, and plug the module in again";
+std::string AccessHint() {
+    return "run the tool as a user Windows lets open the module, and plug the module in again";
+}
 
 const char* const kPermissionExitHelp =
     "permission denied opening a device that may be a module\n"
-    "     (see docs/cli.md)";
+    "     (see " ZORVAN_CLI_DOC ")";
 
 TDeviceAccess ProbeAccess(const std::string& path) {
     const HANDLE device =

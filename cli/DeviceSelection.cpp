@@ -75,7 +75,7 @@ std::string Candidates(const std::vector<TDeviceEntry>& devices) {
     if (!denied.empty())
         throw ECliError(TExitCode::PermissionDenied,
                         what + "; permission denied opening " + JoinPaths(denied) +
-                            ", so a module there cannot be recognised: " + kAccessHint);
+                            ", so a module there cannot be recognised: " + AccessHint());
     throw ECliError(TExitCode::NoModule, what + Candidates(devices));
 }
 
@@ -118,7 +118,7 @@ std::vector<const TDeviceEntry*> SelectModules(const std::vector<TDeviceEntry>& 
         if (denied != matches.end())
             throw ECliError(
                 TExitCode::PermissionDenied,
-                "permission denied opening " + EscapePath((*denied)->Path) + ": " + kAccessHint);
+                "permission denied opening " + EscapePath((*denied)->Path) + ": " + AccessHint());
         if (!matches.empty())
             throw ECliError(TExitCode::NoModule,
                             "DEVICE " + quoted + " names device " + Describe(*matches.front()) +

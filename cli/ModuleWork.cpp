@@ -46,7 +46,7 @@ std::string AccessFailure(TDeviceAccess access) {
                    "program, then try again";
         case TDeviceAccess::PermissionDenied:
         case TDeviceAccess::SystemHeld:
-            return std::string("permission denied opening the module: ") + kAccessHint;
+            return std::string("permission denied opening the module: ") + AccessHint();
         case TDeviceAccess::Open:
         case TDeviceAccess::OpenFailed:
             break;

@@ -54,7 +54,7 @@ int RunProvision(const TCliCommand& command, const TProvisionPlan& plan, TDevice
                 deniedReported.insert(entry.Path).second)
                 ReportMessage(environment.Err,
                               "permission denied opening " + EscapePath(entry.Path) +
-                                  ", so a module there cannot be recognised: " + kAccessHint);
+                                  ", so a module there cannot be recognised: " + AccessHint());
             if (entry.IsModule &&
                 (!command.Count || done + static_cast<int>(modules.size()) < *command.Count))
                 modules.push_back(&entry);

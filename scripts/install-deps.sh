@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libhidapi-dev libudev-dev
-          help2man googletest libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev clang
+          help2man man-db zsh fish googletest libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev clang
           libclang-rt-14-dev xvfb xauth imagemagick xdotool "$@")
 
 missing=()

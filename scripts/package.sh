@@ -1,38 +1,60 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Builds the two Debian packages, zorvan-wifi and zorvan-wifi-configurator, from one
-# Release build with Debian's hardening flags, and checks each one's files and control
-# fields. Prints the paths of the two .debs. scripts/package-check.sh lints and installs them.
+# Builds the Debian source package and the two binary packages, zorvan-wifi and
+# zorvan-wifi-configurator, through debian/ (dpkg-buildpackage -us -uc) from a copy of
+# the files git tracks, as they are in the tree, so build folders and stray files stay
+# out of the source package, and checks each binary package's files and control fields. Prints the
+# path of the .changes, then those of the two .debs. scripts/package-check.sh lints and
+# installs them.
+#
+# By default it builds on this machine, after `apt-get build-dep` of the tree. With
+# --clean-root it builds in a fresh Debian 12 root (scripts/clean-root.sh), where only
+# what debian/control's Build-Depends name is installed: that is how CI builds, so a
+# missing build dependency fails there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# dpkg-dev: dpkg-buildflags, dpkg-shlibdeps (library dependencies), dpkg-parsechangelog.
+clean_root=no
+case ${1:-} in
+    --clean-root) clean_root=yes ;;
+    "") ;;
+    *)
+        echo "usage: $0 [--clean-root]" >&2
+        exit 2
+        ;;
+esac
+
+# dpkg-dev: dpkg-parsechangelog, dpkg-buildpackage.
 scripts/install-deps.sh dpkg-dev >&2
 
 build=${BUILD_DIR:-build-package}
-# The flags Debian builds its packages with (fortify, stack protector, format checks,
-# relro, bind-now, PIE), all of them; no -g, since the packaged binaries are stripped.
-export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-export DEB_CXXFLAGS_MAINT_STRIP=-g
-cxxflags="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
-ldflags=$(dpkg-buildflags --get LDFLAGS)
-# The newest changelog entry dates the man pages, so a rebuild gives the same files.
-SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l packaging/changelog -S Timestamp)
-export SOURCE_DATE_EPOCH
+mkdir -p "$build"
+build=$(realpath "$build")
+source_name=$(dpkg-parsechangelog -S Source)
+version=$(dpkg-parsechangelog -S Version)
+arch=$(dpkg --print-architecture)
+# dpkg-buildpackage writes its results beside the source folder.
+results=$build/debian-build
+tree=$results/$source_name-$version
+rm -rf "$results"
+mkdir -p "$tree"
+git ls-files -z --cached |
+    while IFS= read -r -d '' file; do
+        [[ -e $file ]] && printf '%s\0' "$file"
+    done | xargs -0 cp --parents -a -t "$tree"
 
-# Release for NDEBUG; the optimisation level is dpkg-buildflags' one.
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-DNDEBUG \
-    -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" \
-    -DZORVAN_WARNINGS_AS_ERRORS=ON -DZORVAN_BUILD_TESTS=OFF -DZORVAN_BUILD_BENCH=OFF \
-    -DZORVAN_BUILD_MANPAGES=ON -DCMAKE_STRIP="$PWD/packaging/strip.sh" >&2
-# Only what the packages hold: the demo, the previews and the fuzz replays are not shipped.
-cmake --build "$build" -j2 --target zorvan-wifi zorvan-wifi-configurator zorvan-package-files >&2
-rm -f "$build"/zorvan-wifi*.deb
-(cd "$build" && cpack -G DEB) >&2
+if [[ $clean_root == yes ]]; then
+    scripts/clean-root.sh "$tree" >&2
+else
+    sudo=""
+    [[ $(id -u) -ne 0 ]] && sudo="sudo"
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get build-dep -y --no-install-recommends "$tree" >&2
+    (cd "$tree" && dpkg-buildpackage -us -uc -j2) >&2
+fi
 
-version=$(dpkg-parsechangelog -l packaging/changelog -S Version)
-cli_deb=$build/zorvan-wifi_${version}_$(dpkg --print-architecture).deb
-configurator_deb=$build/zorvan-wifi-configurator_${version}_$(dpkg --print-architecture).deb
+changes=$results/${source_name}_${version}_$arch.changes
+cli_deb=$results/zorvan-wifi_${version}_$arch.deb
+configurator_deb=$results/zorvan-wifi-configurator_${version}_$arch.deb
 
 failures=0
 fail() {
@@ -40,10 +62,8 @@ fail() {
     failures=$((failures + 1))
 }
 
-for deb in "$cli_deb" "$configurator_deb"; do
-    if [[ ! -f $deb ]]; then
-        fail "$deb was not built (is the changelog's version $version the project's?)"
-    fi
+for file in "$changes" "$cli_deb" "$configurator_deb"; do
+    [[ -f $file ]] || fail "$file was not built"
 done
 ((failures == 0)) || exit 1
 
@@ -59,6 +79,8 @@ has_files() {
 
 has_files "$cli_deb" usr/bin/zorvan-wifi usr/lib/udev/rules.d/70-zorvan-wifi.rules \
     usr/share/man/man1/zorvan-wifi.1.gz usr/share/bash-completion/completions/zorvan-wifi \
+    usr/share/zsh/vendor-completions/_zorvan-wifi \
+    usr/share/fish/vendor_completions.d/zorvan-wifi.fish \
     usr/share/doc/zorvan-wifi/copyright usr/share/doc/zorvan-wifi/changelog.gz \
     usr/share/doc/zorvan-wifi/cli.md.gz usr/share/doc/zorvan-wifi/examples/71-zorvan-wifi-group.rules
 icons=(usr/share/icons/hicolor/scalable/apps/zorvan-wifi-configurator.svg)
@@ -70,7 +92,8 @@ has_files "$configurator_deb" usr/bin/zorvan-wifi-configurator \
     usr/share/metainfo/example.zorvan.wifi_configurator.metainfo.xml "${icons[@]}" \
     usr/share/man/man1/zorvan-wifi-configurator.1.gz \
     usr/share/doc/zorvan-wifi-configurator/copyright \
-    usr/share/doc/zorvan-wifi-configurator/changelog.gz
+    usr/share/doc/zorvan-wifi-configurator/changelog.gz \
+    usr/share/lintian/overrides/zorvan-wifi-configurator
 
 # The command-line tool must not pull Qt; the window program needs this very tool's rule.
 cli_depends=$(dpkg-deb -f "$cli_deb" Depends)
@@ -84,16 +107,10 @@ metainfo_version=$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' \
 [[ $metainfo_version == "$version" ]] ||
     fail "newest release in the metainfo is $metainfo_version, the changelog's is $version"
 
-for deb in "$cli_deb" "$configurator_deb"; do
-    long_lines=$(dpkg-deb -f "$deb" Description | awk 'length > 80')
-    [[ -z $long_lines ]] || fail "$(basename "$deb"): description lines over 80 columns: $long_lines"
-    [[ $(dpkg-deb -f "$deb" Maintainer) =~ \<[^@\>]+@[^@\>]+\>$ ]] ||
-        fail "$(basename "$deb"): the maintainer has no e-mail address"
-done
-
 ((failures == 0)) || exit 1
 for deb in "$cli_deb" "$configurator_deb"; do
     echo "$(basename "$deb"): Depends: $(dpkg-deb -f "$deb" Depends)" >&2
 done
+echo "$changes"
 echo "$cli_deb"
 echo "$configurator_deb"

@@ -263,13 +263,13 @@ TEST_F(CliRunTest, PermissionDeniedNamesTheUdevRule) {
     const TRun named = Run({"show", "virtual/hidraw1"});
     EXPECT_EQ(named.Code, kPermissionDenied);
     EXPECT_NE(named.Err.find("permission denied opening virtual/hidraw1"), std::string::npos);
-    EXPECT_NE(named.Err.find(kAccessHint), std::string::npos);
+    EXPECT_NE(named.Err.find(AccessHint()), std::string::npos);
 
     const TRun list = Run({"list", "--all", "--json"});
     EXPECT_EQ(list.Code, kSuccess);
     EXPECT_NE(list.Out.find("\"access\": \"denied\""), std::string::npos);
     const TRun modulesOnly = Run({"list"});
-    EXPECT_NE(modulesOnly.Err.find(kAccessHint), std::string::npos);
+    EXPECT_NE(modulesOnly.Err.find(AccessHint()), std::string::npos);
 
     m_bus.Unplug("virtual/hidraw2");
     m_bus.Unplug("virtual/hidraw4");

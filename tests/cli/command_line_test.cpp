@@ -223,7 +223,7 @@ TEST(CommandLineTest, HelpDocumentsEveryVerbOptionAndExitCode) {
     }
     // Exit status 4 in the system's own terms: the udev rule only where the
     // system's access hint is about udev (not on Windows).
-    const bool hintNamesUdev = std::string(kAccessHint).find("udev") != std::string::npos;
+    const bool hintNamesUdev = AccessHint().find("udev") != std::string::npos;
     EXPECT_EQ(help.find("udev") != std::string::npos, hintNamesUdev);
     EXPECT_EQ(help.find("70-zorvan-wifi.rules") != std::string::npos, hintNamesUdev);
     for (const char* code : {"  0  ", "  1  ", "  2  ", "  3  ", "  4  ", "  5  "}) {

@@ -90,10 +90,10 @@ TEST_F(DeviceSelectionTest, PointsAtTheUdevRuleWhenADeviceCannotBeOpened) {
         Entry(1, "KB-1", false),
     };
     ExpectFailure(devices, {"all"}, TExitCode::PermissionDenied,
-                  {"permission denied opening /dev/hidraw0", kAccessHint});
+                  {"permission denied opening /dev/hidraw0", AccessHint()});
     ExpectFailure(devices, {"/dev/hidraw0"}, TExitCode::PermissionDenied,
-                  {"permission denied opening /dev/hidraw0", kAccessHint});
-    ExpectFailure(devices, {"ZW-9"}, TExitCode::PermissionDenied, {kAccessHint});
+                  {"permission denied opening /dev/hidraw0", AccessHint()});
+    ExpectFailure(devices, {"ZW-9"}, TExitCode::PermissionDenied, {AccessHint()});
     // A device that opened and is no module stays "no module", whatever else is closed.
     ExpectFailure(devices, {"1"}, TExitCode::NoModule, {"not a Zorvan Wi-Fi module"});
 }

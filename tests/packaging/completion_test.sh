@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Drives the bash completion of zorvan-wifi as readline would: loads it, checks
-# `complete -p`, calls _zorvan_wifi on a table of command lines, and checks that
-# what it offers is what the program accepts (commands from --help, the options
-# each command takes, the security names) and the serials `list` reports.
-# Usage: completion_test.sh ZORVAN_WIFI COMPLETION_FILE
+# Drives a completion of zorvan-wifi (bash, zsh or fish) as the shell would on a
+# table of command lines, and checks that what it offers is what the program
+# accepts (commands from --help, the options each command takes, the security
+# names) and the serials `list` reports. bash: loads the file, checks
+# `complete -p` and calls _zorvan_wifi as readline would; zsh: types the line
+# and Tab into an interactive zsh (zsh_complete.zsh); fish: `complete -C`.
+# Usage: completion_test.sh SHELL ZORVAN_WIFI COMPLETION_FILE
 set -euo pipefail
 
-program=$(realpath "$1")
+shell=$1
+program=$(realpath "$2")
+completion=$(realpath "$3")
+here=$(dirname "$(realpath "$0")")
 # shellcheck source=/dev/null
-source "$2"
+[[ $shell == bash ]] && source "$completion"
 PATH=$(dirname "$program"):$PATH
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -26,14 +31,14 @@ expect() {
     if [[ $got == "$want" ]]; then
         passed=$((passed + 1))
     else
-        echo "FAIL $what: got '$got', expected '$want'" >&2
+        echo "FAIL $shell $what: got '$got', expected '$want'" >&2
         failed=$((failed + 1))
     fi
 }
 
-# What _zorvan_wifi offers for LINE with the cursor at its end, sorted, one line.
+# What _zorvan_wifi offers for LINE with the cursor at its end, one a line.
 # Words split as readline splits them, '=' being a word of its own.
-complete_line() {
+bash_offers() {
     local line=${1//=/ = }
     read -ra COMP_WORDS <<<"$line"
     [[ $1 == *" " ]] && COMP_WORDS+=("")
@@ -42,10 +47,28 @@ complete_line() {
     COMP_POINT=${#1}
     COMPREPLY=()
     _zorvan_wifi zorvan-wifi "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]:-}"
-    printf '%s\n' "${COMPREPLY[@]}" | grep -v '^$' | joined
+    printf '%s\n' "${COMPREPLY[@]}"
 }
 
-expect "complete -p" "$(complete -p zorvan-wifi)" "complete -F _zorvan_wifi zorvan-wifi"
+# What the shell offers for LINE, sorted, one line. fish gives "--option=value"
+# and descriptions after a tab; only the value counts.
+complete_line() {
+    case $shell in
+        bash) bash_offers "$1" ;;
+        zsh) zsh -f "$here/zsh_complete.zsh" "$(dirname "$completion")" "$1" ;;
+        fish) fish --no-config -c 'source $argv[1]; complete -C $argv[2]' "$completion" "$1" |
+            cut -f 1 | sed 's/^--[a-z-]*=//' ;;
+    esac | grep -v '^$' | joined
+}
+
+# The security names offered (each is tried below), and the options that take a
+# value, as --help shows them ("--ssid TEXT", "--dhcp on|off").
+security=$(complete_line "zorvan-wifi set 1 --security ")
+valued=$("$program" --help | grep -o -e '--[a-z][a-z-]* [A-Z]' -e '--[a-z][a-z-]* on|off' |
+    cut -d ' ' -f 1 | sort -u | paste -s -d ' ' -)
+
+[[ $shell == bash ]] &&
+    expect "complete -p" "$(complete -p zorvan-wifi)" "complete -F _zorvan_wifi zorvan-wifi"
 
 # The demo's module serials, as the program lists them.
 virtual_serials=$("$program" list --json --virtual |
@@ -64,7 +87,7 @@ cases=(
     "zorvan-wifi help |"
     "zorvan-wifi set 1 --security wpa2|wpa2aes wpa2mixed wpa2tkip"
     "zorvan-wifi set 1 --security=wpa2m|wpa2mixed"
-    "zorvan-wifi set 1 --security=|$_zorvan_wifi_security"
+    "zorvan-wifi set 1 --security=|$security"
     "zorvan-wifi set 1 --dhcp |off on"
     "zorvan-wifi set 1 --ssid |"
     "zorvan-wifi set 1 --ip |"
@@ -84,7 +107,7 @@ done
 # The commands --help lists are the ones offered.
 help_verbs=$("$program" --help | sed -n '/^Commands:/,/^$/p' | sed -n 's/^  \([a-z]\{1,\}\)\b.*/\1/p' |
     joined)
-expect "commands" "$(complete_line "zorvan-wifi " )" "$help_verbs"
+expect "commands" "$(complete_line "zorvan-wifi ")" "$help_verbs"
 
 # Per command, the options offered are exactly those of --help that the program
 # does not refuse with "does not take". The extra DEVICE makes every accepted line
@@ -97,7 +120,7 @@ for verb in $help_verbs; do
     for option in $help_options; do
         argument=$option
         # A value every valued option takes, so that only the command can refuse it.
-        [[ " $_zorvan_wifi_valued " == *" $option "* ]] && argument=$option=1
+        [[ " $valued " == *" $option "* ]] && argument=$option=1
         output=$("$program" "$verb" "$argument" no-such-module </dev/null 2>&1) || true
         [[ $output == *"does not take"* ]] || accepted+=("$option")
     done
@@ -107,11 +130,11 @@ done
 
 # Every security name offered is one the program takes (--force: the demo
 # module's pass phrase does not suit every mode).
-for name in $_zorvan_wifi_security; do
+for name in $security; do
     status=0
     "$program" set 1 --security "$name" --force --no-verify --virtual >/dev/null 2>&1 || status=$?
     expect "security name $name accepted" "$status" 0
 done
 
-echo "bash completion: $passed passed, $failed failed"
+echo "$shell completion: $passed passed, $failed failed"
 ((failed == 0))
