@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# CI's package stage: builds both Debian packages (scripts/package.sh), lints them
-# (lintian, desktop-file-validate, appstreamcli), checks the icons, runs the udev rule
-# through udevadm against a made-up sysfs, then installs both packages with apt-get as
-# a user would, tries what they installed, and removes them again. Needs root.
+# CI's package stage: builds the source package and both binary packages in a fresh
+# Debian 12 root (scripts/package.sh --clean-root), lints them (lintian on the .changes,
+# so the .dsc too; desktop-file-validate, appstreamcli), checks the icons, runs the udev
+# rule through udevadm against a made-up sysfs, then installs both packages with apt-get
+# as a user would, tries what they installed, and removes them again. Needs root.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,21 +12,22 @@ build=${BUILD_DIR:-build-package}
 export BUILD_DIR=$build
 export DEBIAN_FRONTEND=noninteractive
 # The checkers, and the libraries of the udevadm taken from the udev package below.
-scripts/install-deps.sh dpkg-dev lintian desktop-file-utils appstream \
+scripts/install-deps.sh dpkg-dev lintian desktop-file-utils appstream binutils \
     libacl1 libblkid1 libcap2 libkmod2 libselinux1
 
 echo "== build"
-built=$(scripts/package.sh)
-mapfile -t debs <<<"$built"
-cli_deb=$(realpath "${debs[0]}")
-configurator_deb=$(realpath "${debs[1]}")
+built=$(scripts/package.sh --clean-root)
+mapfile -t files <<<"$built"
+changes=${files[0]}
+cli_deb=${files[1]}
+configurator_deb=${files[2]}
 unpacked=$build/check/unpacked
 rm -rf "$build/check"
 mkdir -p "$unpacked"
 dpkg-deb -x "$configurator_deb" "$unpacked"
 
 echo "== lintian"
-lintian -EvIL +pedantic --fail-on error,warning,info,pedantic "${debs[@]}"
+lintian -EvIL +pedantic --fail-on error,warning,info,pedantic "$changes"
 
 echo "== desktop entry and AppStream metadata"
 desktop-file-validate "$unpacked/usr/share/applications/zorvan-wifi-configurator.desktop"
@@ -75,7 +77,22 @@ has_man_page() {
     grep -q "^ *$1 - read and write the Wi-Fi settings" <<<"$page"
 }
 has_man_page zorvan-wifi
+for section in "EXIT STATUS" EXAMPLES FILES; do
+    MANWIDTH=200 man -P cat zorvan-wifi | grep -qx "$section"
+done
+# Each shell finds the completion where the package put it.
 bash -c 'source /usr/share/bash-completion/completions/zorvan-wifi && complete -p zorvan-wifi'
+zsh -f -c 'fpath=(/usr/share/zsh/vendor-completions $fpath); autoload -Uz compinit && compinit -u -D
+    [[ $_comps[zorvan-wifi] == _zorvan-wifi ]]'
+fish --no-config -c 'complete -C "zorvan-wifi prov"' | cut -f 1 | grep -qx provision
+# Every file of ours that the help and messages name is where they say.
+for path in $(strings /usr/bin/zorvan-wifi | grep -o '/usr/[a-z0-9/._-]*zorvan-wifi[a-z0-9/._-]*' |
+    grep -v '^/usr/local/' | sort -u); do
+    if [[ ! -e $path ]]; then
+        echo "zorvan-wifi names $path, which the package does not install" >&2
+        exit 1
+    fi
+done
 cli_closure=$(closure zorvan-wifi)
 if grep -i qt <<<"$cli_closure"; then
     echo "zorvan-wifi pulls Qt" >&2

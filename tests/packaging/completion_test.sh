@@ -50,14 +50,17 @@ bash_offers() {
     printf '%s\n' "${COMPREPLY[@]}"
 }
 
+# shellcheck disable=SC2016 # fish expands $argv
+fish_complete='source $argv[1]; complete -C $argv[2]'
+
 # What the shell offers for LINE, sorted, one line. fish gives "--option=value"
 # and descriptions after a tab; only the value counts.
 complete_line() {
     case $shell in
         bash) bash_offers "$1" ;;
         zsh) zsh -f "$here/zsh_complete.zsh" "$(dirname "$completion")" "$1" ;;
-        fish) fish --no-config -c 'source $argv[1]; complete -C $argv[2]' "$completion" "$1" |
-            cut -f 1 | sed 's/^--[a-z-]*=//' ;;
+        fish) fish --no-config -c "$fish_complete" "$completion" "$1" | cut -f 1 |
+            sed 's/^--[a-z-]*=//' ;;
     esac | grep -v '^$' | joined
 }
 
@@ -101,7 +104,7 @@ cases=(
     "zorvan-wifi show -- --|"
 )
 for row in "${cases[@]}"; do
-    expect "'${row%%|*}'" "$(complete_line "${row%%|*}")" "$(printf '%s\n' ${row#*|} | joined)"
+    expect "'${row%%|*}'" "$(complete_line "${row%%|*}")" "$(tr ' ' '\n' <<<"${row#*|}" | joined)"
 done
 
 # The commands --help lists are the ones offered.

@@ -29,9 +29,10 @@ for option in $(grep -o -E -e '(^|[ [,])--?[a-zA-Z][a-z-]*' <<<"$help" | tr -d '
 done
 
 exit_status=$(sed -n '/^EXIT STATUS$/,/^[A-Z]/p' <<<"$page")
-for code in $(sed -n '/^Exit status:$/,/^$/p' <<<"$help" | sed -n 's/^  \([0-9]\)  .*/\1/p' | sort -u); do
+codes=$(sed -n '/^Exit status:$/,/^$/p' <<<"$help" | sed -n 's/^  \([0-9]\)  .*/\1/p')
+while read -r code; do
     grep -q -E "^ +$code( |$)" <<<"$exit_status" || fail "exit status $code is not under EXIT STATUS"
-done
+done <<<"$codes"
 [[ $(grep -c -E '^ +[0-9]( |$)' <<<"$exit_status") -ge 6 ]] || fail "fewer than 6 exit statuses"
 
 ((failed == 0)) || exit 1
