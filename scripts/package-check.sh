@@ -84,10 +84,10 @@ done
 bash -c 'source /usr/share/bash-completion/completions/zorvan-wifi && complete -p zorvan-wifi'
 zsh -f -c 'fpath=(/usr/share/zsh/vendor-completions $fpath); autoload -Uz compinit && compinit -u -D
     [[ $_comps[zorvan-wifi] == _zorvan-wifi ]]'
-fish --no-config -c 'complete -C "zorvan-wifi prov"' | cut -f 1 | grep -qx provision
+fish -c 'complete -C "zorvan-wifi prov"' | cut -f 1 | grep -qx provision
 # Every file of ours that the help and messages name is where they say.
 for path in $(strings /usr/bin/zorvan-wifi | grep -o '/usr/[a-z0-9/._-]*zorvan-wifi[a-z0-9/._-]*' |
-    grep -v '^/usr/local/' | sort -u); do
+    grep -v '^/usr/local/' | sed 's/\.$//' | sort -u); do
     if [[ ! -e $path ]]; then
         echo "zorvan-wifi names $path, which the package does not install" >&2
         exit 1
