@@ -8,7 +8,6 @@
 #include "cli/CliOutput.h"
 #include "cli/CliText.h"
 #include "cli/ConfigurationFile.h"
-#include "cli/DeviceAccess.h"
 #include "cli/DeviceSelection.h"
 #include "cli/ModuleOutcome.h"
 #include "cli/ModuleWork.h"
@@ -16,6 +15,7 @@
 #include "cli/Provisioning.h"
 #include "cli/SettingsChange.h"
 #include "cli/TextEncoding.h"
+#include "hid/DeviceAccess.h"
 #include "text/Conversions.h"
 
 namespace {
@@ -125,7 +125,7 @@ int RunList(const TCliCommand& command, const std::vector<TDeviceEntry>& devices
                                            std::to_string(denied.size()) +
                                            " HID device(s); modules among them are not listed "
                                            "(see list --all). To reach a module, " +
-                                           AccessHint());
+                                           DeviceAccessHint());
     // "No modules" must not read as an answer while some could not be looked at.
     if (!denied.empty() && !anyModule)
         return static_cast<int>(TExitCode::PermissionDenied);

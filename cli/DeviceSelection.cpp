@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "cli/CliError.h"
-#include "cli/DeviceAccess.h"
 #include "cli/TextEncoding.h"
+#include "hid/DeviceAccess.h"
 
 namespace {
 
@@ -75,7 +75,7 @@ std::string Candidates(const std::vector<TDeviceEntry>& devices) {
     if (!denied.empty())
         throw ECliError(TExitCode::PermissionDenied,
                         what + "; permission denied opening " + JoinPaths(denied) +
-                            ", so a module there cannot be recognised: " + AccessHint());
+                            ", so a module there cannot be recognised: " + DeviceAccessHint());
     throw ECliError(TExitCode::NoModule, what + Candidates(devices));
 }
 
@@ -116,9 +116,9 @@ std::vector<const TDeviceEntry*> SelectModules(const std::vector<TDeviceEntry>& 
             return e->Access == TDeviceAccess::PermissionDenied;
         });
         if (denied != matches.end())
-            throw ECliError(
-                TExitCode::PermissionDenied,
-                "permission denied opening " + EscapePath((*denied)->Path) + ": " + AccessHint());
+            throw ECliError(TExitCode::PermissionDenied, "permission denied opening " +
+                                                             EscapePath((*denied)->Path) + ": " +
+                                                             DeviceAccessHint());
         if (!matches.empty())
             throw ECliError(TExitCode::NoModule,
                             "DEVICE " + quoted + " names device " + Describe(*matches.front()) +

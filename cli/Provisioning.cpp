@@ -7,10 +7,10 @@
 #include "cli/CliError.h"
 #include "cli/CliJson.h"
 #include "cli/CliOutput.h"
-#include "cli/DeviceAccess.h"
 #include "cli/DeviceSelection.h"
 #include "cli/ModuleWork.h"
 #include "cli/TextEncoding.h"
+#include "hid/DeviceAccess.h"
 
 namespace {
 
@@ -52,9 +52,10 @@ int RunProvision(const TCliCommand& command, const TProvisionPlan& plan, TDevice
         for (const TDeviceEntry& entry : arrived) {
             if (entry.Access == TDeviceAccess::PermissionDenied &&
                 deniedReported.insert(entry.Path).second)
-                ReportMessage(environment.Err,
-                              "permission denied opening " + EscapePath(entry.Path) +
-                                  ", so a module there cannot be recognised: " + AccessHint());
+                ReportMessage(
+                    environment.Err,
+                    "permission denied opening " + EscapePath(entry.Path) +
+                        ", so a module there cannot be recognised: " + DeviceAccessHint());
             if (entry.IsModule &&
                 (!command.Count || done + static_cast<int>(modules.size()) < *command.Count))
                 modules.push_back(&entry);

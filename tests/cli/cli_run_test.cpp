@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "CliRunFixture.h"
-#include "cli/DeviceAccess.h"
 #include "cli/JsonDocument.h"
 #include "cli/RunProgress.h"
+#include "hid/DeviceAccess.h"
 #include "sim/VirtualModule.h"
 
 namespace {
@@ -263,13 +263,13 @@ TEST_F(CliRunTest, PermissionDeniedNamesTheUdevRule) {
     const TRun named = Run({"show", "virtual/hidraw1"});
     EXPECT_EQ(named.Code, kPermissionDenied);
     EXPECT_NE(named.Err.find("permission denied opening virtual/hidraw1"), std::string::npos);
-    EXPECT_NE(named.Err.find(AccessHint()), std::string::npos);
+    EXPECT_NE(named.Err.find(DeviceAccessHint()), std::string::npos);
 
     const TRun list = Run({"list", "--all", "--json"});
     EXPECT_EQ(list.Code, kSuccess);
     EXPECT_NE(list.Out.find("\"access\": \"denied\""), std::string::npos);
     const TRun modulesOnly = Run({"list"});
-    EXPECT_NE(modulesOnly.Err.find(AccessHint()), std::string::npos);
+    EXPECT_NE(modulesOnly.Err.find(DeviceAccessHint()), std::string::npos);
 
     m_bus.Unplug("virtual/hidraw2");
     m_bus.Unplug("virtual/hidraw4");

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "cli/CliError.h"
-#include "cli/DeviceAccess.h"
+#include "hid/DeviceAccess.h"
 
 namespace {
 
@@ -217,13 +217,13 @@ TEST(CommandLineTest, HelpDocumentsEveryVerbOptionAndExitCode) {
                              "--debug",
                              "--force",
                              "wpa2aes",
-                             kPermissionExitHelp}) {
+                             "permission denied opening a device"}) {
         SCOPED_TRACE(word);
         EXPECT_NE(help.find(word), std::string::npos);
     }
     // Exit status 4 in the system's own terms: the udev rule only where the
     // system's access hint is about udev (not on Windows).
-    const bool hintNamesUdev = AccessHint().find("udev") != std::string::npos;
+    const bool hintNamesUdev = DeviceAccessHint().find("udev") != std::string::npos;
     EXPECT_EQ(help.find("udev") != std::string::npos, hintNamesUdev);
     EXPECT_EQ(help.find("70-zorvan-wifi.rules") != std::string::npos, hintNamesUdev);
     for (const char* code : {"  0  ", "  1  ", "  2  ", "  3  ", "  4  ", "  5  "}) {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "cli/CliError.h"
-#include "cli/DeviceAccess.h"
+#include "hid/DeviceAccess.h"
 
 namespace {
 
@@ -90,10 +90,10 @@ TEST_F(DeviceSelectionTest, PointsAtTheUdevRuleWhenADeviceCannotBeOpened) {
         Entry(1, "KB-1", false),
     };
     ExpectFailure(devices, {"all"}, TExitCode::PermissionDenied,
-                  {"permission denied opening /dev/hidraw0", AccessHint()});
+                  {"permission denied opening /dev/hidraw0", DeviceAccessHint()});
     ExpectFailure(devices, {"/dev/hidraw0"}, TExitCode::PermissionDenied,
-                  {"permission denied opening /dev/hidraw0", AccessHint()});
-    ExpectFailure(devices, {"ZW-9"}, TExitCode::PermissionDenied, {AccessHint()});
+                  {"permission denied opening /dev/hidraw0", DeviceAccessHint()});
+    ExpectFailure(devices, {"ZW-9"}, TExitCode::PermissionDenied, {DeviceAccessHint()});
     // A device that opened and is no module stays "no module", whatever else is closed.
     ExpectFailure(devices, {"1"}, TExitCode::NoModule, {"not a Zorvan Wi-Fi module"});
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/DeviceAccess.h"
+#include "hid/DeviceAccess.h"
 #include "tests/support/ScratchFolder.h"
 
 namespace {
@@ -42,12 +42,12 @@ TEST(DeviceAccessTest, TheRuleCountsAsInstalledWhenAnyFolderHoldsIt) {
 // Without the rule the hint says to install it and where the package puts it;
 // with it, the seat rule cannot be what is missing, so it names the group rule.
 TEST(DeviceAccessTest, TheHintFollowsWhetherTheRuleIsInstalled) {
-    const std::string without = AccessHint(false);
+    const std::string without = DeviceAccessHint(false);
     EXPECT_NE(without.find("install the udev rule 70-zorvan-wifi.rules"), std::string::npos);
     EXPECT_NE(without.find(" /usr/lib/udev/rules.d;"), std::string::npos);
     EXPECT_EQ(without.find("71-zorvan-wifi-group.rules"), std::string::npos);
 
-    const std::string with = AccessHint(true);
+    const std::string with = DeviceAccessHint(true);
     EXPECT_EQ(with.find("install the udev rule"), std::string::npos);
     EXPECT_NE(with.find("/examples/71-zorvan-wifi-group.rules"), std::string::npos);
     EXPECT_NE(with.find("ssh"), std::string::npos);

@@ -1,4 +1,4 @@
-#include "cli/DeviceAccess.h"
+#include "hid/DeviceAccess.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -21,11 +21,6 @@ const char* const kGroupRuleHint =
 
 }  // namespace
 
-const char* const kPermissionExitHelp =
-    "permission denied opening a device; install the udev rule\n"
-    "     70-zorvan-wifi.rules, or for ssh the group rule; see\n"
-    "     " ZORVAN_CLI_DOC;
-
 // udev's folders: the administrator's, run time, locally built, packaged (and
 // the packaged one before /usr was merged).
 const std::vector<std::string> kUdevRuleFiles = {
@@ -44,12 +39,12 @@ bool UdevRuleInstalled(const std::vector<std::string>& ruleFiles) {
     return false;
 }
 
-std::string AccessHint(bool ruleInstalled) {
+std::string DeviceAccessHint(bool ruleInstalled) {
     return ruleInstalled ? kGroupRuleHint : kInstallRuleHint;
 }
 
-std::string AccessHint() {
-    return AccessHint(UdevRuleInstalled(kUdevRuleFiles));
+std::string DeviceAccessHint() {
+    return DeviceAccessHint(UdevRuleInstalled(kUdevRuleFiles));
 }
 
 TDeviceAccess ProbeAccess(const std::string& path) {
