@@ -85,8 +85,10 @@ bash -c 'source /usr/share/bash-completion/completions/zorvan-wifi && complete -
 zsh -f -c 'fpath=(/usr/share/zsh/vendor-completions $fpath); autoload -Uz compinit && compinit -u -D
     [[ $_comps[zorvan-wifi] == _zorvan-wifi ]]'
 fish -c 'complete -C "zorvan-wifi prov"' | cut -f 1 | grep -qx provision
-# Every file of ours that the help and messages name is where they say.
-for path in $(strings /usr/bin/zorvan-wifi | grep -o '/usr/[a-z0-9/._-]*zorvan-wifi[a-z0-9/._-]*' |
+# Every file of ours that the help and messages name is where they say. Only the
+# constant strings: strings(1) over the code would also read pieces of the short
+# texts the compiler builds from immediates.
+for path in $(readelf -p .rodata /usr/bin/zorvan-wifi | grep -o '/usr/[a-z0-9/._-]*zorvan-wifi[a-z0-9/._-]*' |
     grep -v '^/usr/local/' | sed 's/\.$//' | sort -u); do
     if [[ ! -e $path ]]; then
         echo "zorvan-wifi names $path, which the package does not install" >&2
