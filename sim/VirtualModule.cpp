@@ -54,6 +54,17 @@ TFirmwareSettings SettingsOf(const TZorvanWifiConfiguration& configuration) {
             .Mac = configuration.Mac};
 }
 
+TFirmwareFaults FaultsOf(const TVirtualModuleBehaviour& behaviour) {
+    return {.Silent = behaviour.Silent,
+            .Ack = behaviour.Ack,
+            .DamageChecksum = behaviour.DamageChecksum,
+            .ReplyChunkSize = behaviour.ReplyChunkSize,
+            .CountZeroReportFirst = behaviour.CountZeroReportFirst,
+            .ShortLoadReply = behaviour.ShortLoadReply,
+            .SaveReplyWithData = behaviour.SaveReplyWithData,
+            .EightByteFrame = behaviour.EightByteFrame};
+}
+
 TZorvanWifiConfiguration ConfigurationOf(const TFirmwareSettings& settings) {
     return {.Ssid = settings.Ssid,
             .Password = settings.PassPhrase,
@@ -135,7 +146,7 @@ void TVirtualModule::Answer(const TFirmwareFrame& request) {
         RequestUnplug();
         return;
     }
-    TFirmwareAnswer answer = m_firmware.Answer(request, m_behaviour);
+    TFirmwareAnswer answer = m_firmware.Answer(request, FaultsOf(m_behaviour));
     m_requests.push_back({request, answer.Ack, !m_behaviour.Silent});
     Send(std::move(answer.Reports), m_behaviour.ReplyDelay);
 }

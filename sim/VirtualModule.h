@@ -12,12 +12,29 @@
 #include "firmware/ModuleFirmware.h"
 #include "sim/VirtualHidDevice.h"
 
-// How a virtual module answers: the firmware's faults (firmware/ModuleFirmware.h)
-// and what the device around it can do wrong. The defaults answer like the
-// firmware. Every field applies to each request until changed.
-struct TVirtualModuleBehaviour : TFirmwareFaults {
+// How a virtual module answers; the defaults answer like the firmware. Every
+// field applies to each request until changed. The reply's faults are the
+// firmware's own (TFirmwareFaults); the rest belong to the device around it.
+struct TVirtualModuleBehaviour {
+    // Sends no reply at all (a save is still stored when Ack is 0).
+    bool Silent = false;
     // The reply becomes readable only this long after the request, on the bus clock.
     std::chrono::milliseconds ReplyDelay{0};
+    // The acknowledgement of a well-formed request; anything but 0 refuses it
+    // (a refused save is not stored).
+    uint8_t Ack = 0x00;
+    // The reply's checksum byte is wrong.
+    bool DamageChecksum = false;
+    // Reply bytes per input report, 1 to 63: below 63 a reply takes more reports.
+    size_t ReplyChunkSize = 63;
+    // An input report with count byte 0 goes out ahead of the reply.
+    bool CountZeroReportFirst = false;
+    // A load is answered with a 75-byte image.
+    bool ShortLoadReply = false;
+    // A save is answered with one data byte.
+    bool SaveReplyWithData = false;
+    // The reply is the 8-byte frame without a code byte: 2A 61 00 04 <address> <tag> <checksum> 0D.
+    bool EightByteFrame = false;
     // The module leaves the bus as soon as a complete request has arrived.
     bool UnplugOnRequest = false;
     // Writes accepted, counted from SetBehaviour, before every further write

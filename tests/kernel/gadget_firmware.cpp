@@ -153,12 +153,9 @@ private:
         const TFirmwareReceipt receipt = m_firmware.Receive(report);
         if (!receipt.Readable) {
             ++m_rejected;
-            // Any byte of a report the firmware cannot read may be payload
-            // (the tail of a write the kernel split): only its count byte is
-            // named, and only where a readable report holds its count.
-            std::string what = "rejected " + std::to_string(report.size()) + " bytes";
-            if (report.size() == TModuleFirmware::kReportSize)
-                what += ", count " + std::to_string(static_cast<uint8_t>(report[kCountOffset]));
+            // Only its size: any byte of a report the firmware cannot read may
+            // be payload (the tail of a write the kernel split).
+            const std::string what = "rejected " + std::to_string(report.size()) + " bytes";
             Log(what);
             std::cerr << "gadget_firmware: " << what << "\n";
             WriteStatus();
