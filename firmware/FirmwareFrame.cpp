@@ -81,7 +81,8 @@ TFrameSearch FindFirmwareFrame(std::string_view received, TFirmwareFrame& frame)
         frame.Address = ByteAt(candidate, kAddressOffset);
         frame.Tag = ByteAt(candidate, kTagOffset);
         frame.Code = ByteAt(candidate, kCodeOffset);
-        frame.Data = std::string(candidate.substr(kDataOffset, length - TFirmwareFrame::kLengthOverhead));
+        frame.Data =
+            std::string(candidate.substr(kDataOffset, length - TFirmwareFrame::kLengthOverhead));
         return TFrameSearch::Frame;
     }
     return TFrameSearch::None;

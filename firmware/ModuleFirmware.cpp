@@ -23,7 +23,8 @@ TFirmwareReceipt TModuleFirmware::Receive(std::string_view report) {
     if (report.size() != kReportSize || static_cast<uint8_t>(report[kCountOffset]) > kMaxChunkSize)
         return receipt;
     receipt.Readable = true;
-    m_requestBytes.append(report.substr(kPayloadOffset, static_cast<uint8_t>(report[kCountOffset])));
+    m_requestBytes.append(
+        report.substr(kPayloadOffset, static_cast<uint8_t>(report[kCountOffset])));
     if (m_requestBytes.size() > kMaxRequestBytes)
         m_requestBytes.erase(0, m_requestBytes.size() - kMaxRequestBytes);
 
@@ -48,9 +49,10 @@ TFirmwareAnswer TModuleFirmware::Answer(const TFirmwareFrame& request,
     const std::string data = ReplyData(request, faults, answer.Ack);
     if (faults.Silent)
         return answer;
-    std::string frame = faults.EightByteFrame
-                            ? CodelessFrameBytes(request.Address, request.Tag)
-                            : TFirmwareFrame{request.Address, request.Tag, answer.Ack, data}.Bytes();
+    std::string frame =
+        faults.EightByteFrame
+            ? CodelessFrameBytes(request.Address, request.Tag)
+            : TFirmwareFrame{request.Address, request.Tag, answer.Ack, data}.Bytes();
     if (faults.DamageChecksum)
         frame[frame.size() - kChecksumFromEnd] ^= kChecksumDamage;
     if (faults.CountZeroReportFirst)
@@ -82,8 +84,8 @@ void TModuleFirmware::SetSettings(const TFirmwareSettings& settings) {
     m_readImage = settings.ReadImage();
 }
 
-std::string TModuleFirmware::ReplyData(const TFirmwareFrame& request,
-                                       const TFirmwareFaults& faults, uint8_t& ack) {
+std::string TModuleFirmware::ReplyData(const TFirmwareFrame& request, const TFirmwareFaults& faults,
+                                       uint8_t& ack) {
     ack = kRefusedAck;
     if (request.Code == kLoadCode) {
         ack = faults.Ack;

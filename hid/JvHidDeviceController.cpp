@@ -41,8 +41,8 @@ struct TDeviceKeyHash {
         constexpr unsigned kShiftLeft = 6;
         constexpr unsigned kShiftRight = 2;
         const size_t seed = hash(key.Path);
-        return seed ^ (hash(key.InstanceId) + kGoldenRatio + (seed << kShiftLeft) +
-                       (seed >> kShiftRight));
+        return seed ^
+               (hash(key.InstanceId) + kGoldenRatio + (seed << kShiftLeft) + (seed >> kShiftRight));
     }
 };
 

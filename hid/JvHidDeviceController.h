@@ -52,10 +52,10 @@ public:
 
     // The one device-change path: takes the pending notices, enumerates again
     // and matches path and instance of each device found with those of the
-    // plugged-in devices held, through a hash set: linear in the device count. New devices are appended; devices no longer
-    // found (also those that left and returned at the same path) are marked
-    // unplugged (their handles closed, OnUnplug raised), and released unless
-    // checked out. Raises OnDeviceChange when anything arrived or left.
+    // plugged-in devices held, through a hash set: linear in the device count. New devices are
+    // appended; devices no longer found (also those that left and returned at the same path) are
+    // marked unplugged (their handles closed, OnUnplug raised), and released unless checked out.
+    // Raises OnDeviceChange when anything arrived or left.
     void DeviceChange();
 
 private:

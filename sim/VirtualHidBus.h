@@ -90,7 +90,7 @@ private:
         std::vector<uintptr_t> Handles;  // open on the device since this plug
     };
     struct THandle {
-        size_t Node = 0;  // the node the handle was opened on
+        size_t Node = 0;    // the node the handle was opened on
         uint64_t Plug = 0;  // the plug it was opened on: the key in m_plugged
         std::shared_ptr<TVirtualHidDevice> Device;
         std::deque<std::string> Queue;

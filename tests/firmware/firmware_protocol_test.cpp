@@ -142,12 +142,14 @@ TEST(FirmwareProtocolTest, FramesAreBuiltAlike) {
     const TRow rows[] = {
         {"load request", {0x31, 0x00, 0xD1, ""}},
         {"save request", {0x31, 0x00, 0xD0, std::string(70, '\xA5')}},
-        {"reply with every byte value", {0xFF, 0x80, 0x00, [] {
-                                             std::string all;
-                                             for (int b = 0; b < 256; ++b)
-                                                 all += static_cast<char>(b);
-                                             return all;
-                                         }()}},
+        {"reply with every byte value",
+         {0xFF, 0x80, 0x00,
+          [] {
+              std::string all;
+              for (int b = 0; b < 256; ++b)
+                  all += static_cast<char>(b);
+              return all;
+          }()}},
         {"the most data a Length can count", {0x00, 0x00, 0x7F, std::string(65530, '*')}},
     };
     for (const TRow& row : rows) {
@@ -191,7 +193,8 @@ TEST(FirmwareProtocolTest, FrameSearchesAgree) {
         {"frame without a code byte", codeless},
         {"frame without a code byte ahead of a request", codeless + load},
         {"a valid frame inside a damaged one's data",
-         BuildFrame(0x31, 0x00, 0x00, load).substr(0, 7 + load.size()) + std::string("\x00\x0D", 2)},
+         BuildFrame(0x31, 0x00, 0x00, load).substr(0, 7 + load.size()) +
+             std::string("\x00\x0D", 2)},
         {"Length 0xFFFF near the end", HexBytes("2A 61 FF FF 31") + load},
         {"save request split by noise", load.substr(0, 4) + "x" + load.substr(4)},
     };
@@ -232,25 +235,24 @@ TEST(FirmwareProtocolTest, TheProgramsRequestsAreCarriedOutAsMeant) {
             }
             EXPECT_TRUE(carried);
             TVelkorFormat97 reply;
-            EXPECT_TRUE(
-                carried && FindFrame(Payloads(firmware.Answer(*carried).Reports), reply));
+            EXPECT_TRUE(carried && FindFrame(Payloads(firmware.Answer(*carried).Reports), reply));
             return reply;
         };
 
-        const TVelkorFormat97 saved = exchange(BuildFrame(
-            kRequestAddress, kRequestTag, kSaveCode, EncodeConfiguration(row.configuration)));
+        const TVelkorFormat97 saved = exchange(BuildFrame(kRequestAddress, kRequestTag, kSaveCode,
+                                                          EncodeConfiguration(row.configuration)));
         EXPECT_EQ(saved.Code, kAccepted);
         EXPECT_EQ(saved.Data, "");
         EXPECT_EQ(saved.Address, kRequestAddress);
 
-        const TVelkorFormat97 loaded = exchange(BuildFrame(kRequestAddress, kRequestTag, kLoadCode, ""));
+        const TVelkorFormat97 loaded =
+            exchange(BuildFrame(kRequestAddress, kRequestTag, kLoadCode, ""));
         EXPECT_EQ(loaded.Code, kAccepted);
         TZorvanWifiConfiguration back;
         ASSERT_TRUE(DecodeConfiguration(loaded.Data, back));
         TZorvanWifiConfiguration expected;
-        ASSERT_TRUE(DecodeConfiguration(EncodeConfiguration(row.configuration) +
-                                            std::string(6, '\0'),
-                                        expected))
+        ASSERT_TRUE(DecodeConfiguration(
+            EncodeConfiguration(row.configuration) + std::string(6, '\0'), expected))
             << "what the program reads back of what it sent";
         EXPECT_EQ(back, expected) << "the MAC is never written";
     }
@@ -268,8 +270,8 @@ TEST(FirmwareProtocolTest, MalformedRequestsAreRefused) {
         {"save image one byte short",
          BuildFrame(kRequestAddress, kRequestTag, kSaveCode,
                     EncodeConfiguration(changed).substr(0, kWriteImageSize - 1))},
-        {"save image one byte long", BuildFrame(kRequestAddress, kRequestTag, kSaveCode,
-                                                EncodeConfiguration(changed) + "x")},
+        {"save image one byte long",
+         BuildFrame(kRequestAddress, kRequestTag, kSaveCode, EncodeConfiguration(changed) + "x")},
         {"save with the read image",
          BuildFrame(kRequestAddress, kRequestTag, kSaveCode,
                     EncodeConfiguration(changed) + std::string(6, '\0'))},
