@@ -106,8 +106,9 @@ std::vector<THidDeviceInfo> TVirtualHidBus::VirtualEnumerate() {
     devices.reserve(bus.m_plugged.size());
     for (const auto& [plug, plugged] : bus.m_plugged) {
         const TVirtualHidIdentity& identity = plugged.Device->Identity();
-        devices.push_back(
-            {plugged.Path, identity.VendorID, identity.ProductID, plugged.InstanceId});
+        // As sysfs shows them, to every user.
+        devices.push_back({plugged.Path, identity.VendorID, identity.ProductID, plugged.InstanceId,
+                           identity.Manufacturer, identity.Product});
     }
     return devices;
 }
