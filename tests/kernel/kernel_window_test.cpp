@@ -15,6 +15,8 @@
 #include <QTreeView>
 
 #include <cstring>
+#include <deque>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,6 +31,7 @@
 #include "device/DeviceText.h"
 #include "hid/DeviceAccess.h"
 #include "hid/HidDeviceControllerFactory.h"
+#include "tests/kernel/FirmwareState.h"
 #include "tests/kernel/FirmwareStatus.h"
 #include "tests/kernel/GadgetRig.h"
 #include "text/Conversions.h"
@@ -89,6 +92,21 @@ int RowOf(const QTreeView& list, const QString& id) {
     return -1;
 }
 
+// The firmware's last words, for a failure message.
+QString FirmwareLogTail(const TGadgetRig& rig) {
+    std::ifstream log(rig.FirmwareState() / kFirmwareLogFile);
+    std::deque<std::string> lines;
+    for (std::string line; std::getline(log, line);) {
+        lines.push_back(line);
+        if (lines.size() > 12)
+            lines.pop_front();
+    }
+    QString tail = QStringLiteral("\nfirmware log:");
+    for (const std::string& line : lines)
+        tail += QStringLiteral("\n  ") + QString::fromStdString(line);
+    return tail;
+}
+
 QString Latin1(const std::string& bytes) {
     return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
@@ -133,8 +151,9 @@ private slots:
         sincePlug.start();
         rig.SetBound(true);
         QTRY_VERIFY_WITH_TIMEOUT(RowOf(*list, kGadgetId) >= 0, kListTimeoutMs);
-        qInfo("from plug to the module's row: %lld ms", static_cast<long long>(sincePlug.elapsed()));
-        int row = RowOf(*list, kGadgetId);
+        qInfo("from plug to the module's row: %lld ms",
+              static_cast<long long>(sincePlug.elapsed()));
+        const int row = RowOf(*list, kGadgetId);
         QVERIFY2(!list->isRowHidden(row, QModelIndex()), "the module's row is shown");
         QVERIFY(list->isRowHidden(RowOf(*list, kForeignId), QModelIndex()));
 
@@ -156,13 +175,18 @@ private slots:
         QCOMPARE(after.Rejected, before.Rejected);
         QCOMPARE(after.Answered, before.Answered + 2);
 
+        // Its row is still focused: the rescan reloads it first, which fails.
+        m_messages.clear();
         rig.SetBound(false);
         QTRY_VERIFY_WITH_TIMEOUT(RowOf(*list, kGadgetId) < 0, kListTimeoutMs);
+        QCOMPARE(m_messages, QStringList{QString::fromLatin1(kLoadFailedMessage)});
+        m_messages.clear();
+        ssid->clear();
         rig.SetBound(true);
         QTRY_VERIFY_WITH_TIMEOUT(RowOf(*list, kGadgetId) >= 0, kListTimeoutMs);
-        row = RowOf(*list, kGadgetId);
-        FocusRow(*list, row, window);
-        QCOMPARE(m_messages, QStringList{kSaved});
+        FocusRow(*list, RowOf(*list, kGadgetId), window);
+        QVERIFY2(m_messages.isEmpty(),
+                 qPrintable(m_messages.join(QStringLiteral(" | ")) + FirmwareLogTail(rig)));
         QCOMPARE(ssid->text(), kNewName);
         QCOMPARE(rig.FirmwareStatus().Rejected, before.Rejected);
     }
@@ -187,8 +211,7 @@ private:
         QCoreApplication::sendPostedEvents(&window, QEvent::MetaCall);
     }
 
-    static void ExpectEditorShows(QWidget& window,
-                                  const TZorvanWifiConfiguration& configuration) {
+    static void ExpectEditorShows(QWidget& window, const TZorvanWifiConfiguration& configuration) {
         const auto text = [&window](const char* name) {
             return window.findChild<QLineEdit*>(QLatin1String(name))->text();
         };
