@@ -4,7 +4,10 @@
 #
 # Layers, lowest first: text < hid < device < sim < cli, app. A layer may
 # include its own headers and those of the layers below it; cli and app both
-# stand on sim (the demo, --virtual) and never on each other. Tests,
+# stand on sim (the demo, --virtual) and never on each other. firmware, the
+# module's side of the protocol, stands alone beside text: it includes nothing
+# of the program, so that it cannot copy the program's mistakes. sim and the
+# tests stand on it; the kernel rig's gadget stands on it alone. Tests,
 # benchmarks and fuzz targets stand on top; the helpers shared by tests and
 # fuzz targets live in tests/support, and no test folder reaches into
 # another's. Includes that climb with "../" are refused everywhere: they hide
@@ -12,16 +15,18 @@
 
 cmake_minimum_required(VERSION 3.25)
 
-set(kProduct text hid device sim cli app)
+set(kProduct firmware text hid device sim cli app)
+set(allowed_firmware firmware)
 set(allowed_text text)
 set(allowed_hid hid text)
 set(allowed_device device hid text)
-set(allowed_sim sim device hid text)
+set(allowed_sim sim firmware device hid text)
 set(allowed_cli cli sim device hid text)
 set(allowed_app app sim device hid text)
 set(allowed_bench bench cli sim device hid text)
 set(allowed_fuzz fuzz cli sim device hid text tests/support)
 set(allowed_tests ${kProduct} tests/support)
+set(kFirmwareOnly tests/kernel/gadget_firmware.cpp)
 
 # The folder a project include names: "tests/support" for tests, else its first part.
 function(include_target header out)
@@ -40,6 +45,9 @@ foreach(layer IN LISTS kLayers)
   file(GLOB_RECURSE sources RELATIVE "${ROOT}" "${ROOT}/${layer}/*.h" "${ROOT}/${layer}/*.cpp")
   foreach(source IN LISTS sources)
     set(allowed ${allowed_${layer}})
+    if(source IN_LIST kFirmwareOnly)
+      set(allowed ${allowed_firmware})
+    endif()
     # A test folder may use its own helpers.
     if(source MATCHES "^(tests/[^/]+)/")
       list(APPEND allowed "${CMAKE_MATCH_1}")

@@ -1,7 +1,9 @@
 #include "hid/JvHidDeviceController.h"
 
-#include <algorithm>
+#include <functional>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -23,9 +25,36 @@ private:
 };
 
 // A device that left and came back at the same path is another device: the
-// handle held for the old one is dead.
-bool IsSameDevice(const TJvHidDevice& device, const THidDeviceInfo& info) {
-    return device.DevicePath() == info.Path && device.InstanceId() == info.InstanceId;
+// handle held for the old one is dead. So a device is known by both.
+struct TDeviceKey {
+    std::string_view Path;
+    std::string_view InstanceId;
+
+    bool operator==(const TDeviceKey&) const = default;
+};
+
+struct TDeviceKeyHash {
+    size_t operator()(const TDeviceKey& key) const {
+        const std::hash<std::string_view> hash;
+        // Boost's hash_combine step.
+        constexpr size_t kGoldenRatio = 0x9E3779B9;
+        constexpr unsigned kShiftLeft = 6;
+        constexpr unsigned kShiftRight = 2;
+        const size_t seed = hash(key.Path);
+        return seed ^
+               (hash(key.InstanceId) + kGoldenRatio + (seed << kShiftLeft) + (seed >> kShiftRight));
+    }
+};
+
+// Views into the strings of the devices or infos they were made from.
+using TDeviceKeys = std::unordered_set<TDeviceKey, TDeviceKeyHash>;
+
+TDeviceKey KeyOf(const TJvHidDevice& device) {
+    return {device.DevicePath(), device.InstanceId()};
+}
+
+TDeviceKey KeyOf(const THidDeviceInfo& info) {
+    return {info.Path, info.InstanceId};
 }
 
 }  // namespace
@@ -82,33 +111,36 @@ void TJvHidDeviceController::DeviceChange() {
 }
 
 bool TJvHidDeviceController::UpdateList(const std::vector<THidDeviceInfo>& present) {
+    TDeviceKeys found;
+    found.reserve(present.size());
+    for (const THidDeviceInfo& info : present)
+        found.insert(KeyOf(info));
     bool changed = false;
     // By index, and asking the list afresh each time: an OnUnplug handler may
     // run a nested DeviceChange() that appends.
     for (size_t i = 0; i < m_entries.size(); ++i) {
         TJvHidDevice& device = *m_entries[i].Device;
-        const bool stillThere = std::any_of(
-            present.begin(), present.end(),
-            [&device](const THidDeviceInfo& info) { return IsSameDevice(device, info); });
-        if (device.IsPluggedIn() && !stillThere) {
+        if (device.IsPluggedIn() && !found.contains(KeyOf(device))) {
             device.MarkUnplugged();
             changed = true;
         }
     }
+    // Taken after the unplug handlers have run, so that what a nested
+    // DeviceChange() appended counts as held.
+    TDeviceKeys held;
+    held.reserve(m_entries.size());
+    for (const TEntry& entry : m_entries)
+        if (entry.Device->IsPluggedIn())
+            held.insert(KeyOf(*entry.Device));
     // hidapi lists a path once per top-level collection: one device per path.
     for (const THidDeviceInfo& info : present) {
-        if (!HoldsPluggedIn(info)) {
-            m_entries.push_back({std::make_unique<TJvHidDevice>(m_api, info), false});
-            changed = true;
-        }
+        if (held.contains(KeyOf(info)))
+            continue;
+        m_entries.push_back({std::make_unique<TJvHidDevice>(m_api, info), false});
+        held.insert(KeyOf(*m_entries.back().Device));
+        changed = true;
     }
     return changed;
-}
-
-bool TJvHidDeviceController::HoldsPluggedIn(const THidDeviceInfo& info) const {
-    return std::any_of(m_entries.begin(), m_entries.end(), [&info](const TEntry& entry) {
-        return entry.Device->IsPluggedIn() && IsSameDevice(*entry.Device, info);
-    });
 }
 
 void TJvHidDeviceController::ReleaseUnplugged() {

@@ -51,11 +51,11 @@ public:
     int PollIntervalMs() const;
 
     // The one device-change path: takes the pending notices, enumerates again
-    // and compares path and instance of each device found with those of the
-    // plugged-in devices held. New devices are appended; devices no longer
-    // found (also those that left and returned at the same path) are marked
-    // unplugged (their handles closed, OnUnplug raised), and released unless
-    // checked out. Raises OnDeviceChange when anything arrived or left.
+    // and matches path and instance of each device found with those of the
+    // plugged-in devices held, through a hash set: linear in the device count. New devices are
+    // appended; devices no longer found (also those that left and returned at the same path) are
+    // marked unplugged (their handles closed, OnUnplug raised), and released unless checked out.
+    // Raises OnDeviceChange when anything arrived or left.
     void DeviceChange();
 
 private:
@@ -67,7 +67,6 @@ private:
     // Marks the devices that left and appends the ones that arrived; true when
     // either happened.
     bool UpdateList(const std::vector<THidDeviceInfo>& present);
-    bool HoldsPluggedIn(const THidDeviceInfo& info) const;
     // Drops unplugged devices nobody checked out, unless a handler up the
     // stack may still be using them.
     void ReleaseUnplugged();

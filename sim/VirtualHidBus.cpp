@@ -55,12 +55,12 @@ std::string TVirtualHidBus::Plug(std::shared_ptr<TVirtualHidDevice> device) {
         throw Exception("No virtual device to plug in.");
     if (device->m_bus != nullptr)
         throw Exception("The virtual device is already plugged in.");
-    size_t number = 0;
-    while (PathTaken(kPathPrefix + std::to_string(number)))
-        ++number;
-    std::string path = kPathPrefix + std::to_string(number);
+    const size_t node = TakeNode();
+    std::string path = kPathPrefix + std::to_string(node);
     device->Attach(this);
-    m_plugged.push_back({path, std::to_string(++m_plugCount), std::move(device)});
+    const uint64_t plug = ++m_plugCount;
+    m_plugged[plug] = {path, std::to_string(plug), std::move(device), node, {}};
+    m_plugByPath[path] = plug;
     NotifyListeners();
     return path;
 }
@@ -76,7 +76,7 @@ bool TVirtualHidBus::Unplug(const std::string& path) {
 void TVirtualHidBus::Reset() {
     const std::lock_guard lock(m_mutex);
     while (!m_plugged.empty())
-        UnplugLocked(m_plugged.front().Path);
+        UnplugLocked(m_plugged.begin()->second.Path);
     m_clockOffsetNs = 0;
     NotifyListeners();
 }
@@ -103,7 +103,8 @@ std::vector<THidDeviceInfo> TVirtualHidBus::VirtualEnumerate() {
     TVirtualHidBus& bus = Instance();
     const std::lock_guard lock(bus.m_mutex);
     std::vector<THidDeviceInfo> devices;
-    for (const TPlugged& plugged : bus.m_plugged) {
+    devices.reserve(bus.m_plugged.size());
+    for (const auto& [plug, plugged] : bus.m_plugged) {
         const TVirtualHidIdentity& identity = plugged.Device->Identity();
         // As sysfs shows them, to every user.
         devices.push_back({plugged.Path, identity.VendorID, identity.ProductID, plugged.InstanceId,
@@ -115,27 +116,33 @@ std::vector<THidDeviceInfo> TVirtualHidBus::VirtualEnumerate() {
 hid_device* TVirtualHidBus::VirtualOpenPath(const char* path) {
     TVirtualHidBus& bus = Instance();
     const std::lock_guard lock(bus.m_mutex);
-    const TPlugged* plugged = bus.FindPlugged(path);
+    TPlugged* plugged = bus.FindPlugged(path);
     if (plugged == nullptr)
         return nullptr;
     // Reports that fell due while no handle was open had no reader to reach.
-    const bool alreadyOpen =
-        std::any_of(bus.m_handles.begin(), bus.m_handles.end(), [&](const auto& entry) {
-            return entry.second.Device == plugged->Device && !entry.second.Unplugged;
-        });
-    if (!alreadyOpen)
+    if (plugged->Handles.empty())
         plugged->Device->TakeDueReports(bus.Now());
     const uintptr_t number = bus.m_nextHandle++;
     THandle& handle = bus.m_handles[number];
-    handle.Path = plugged->Path;
+    handle.Node = plugged->Node;
+    handle.Plug = bus.m_plugByPath.at(plugged->Path);
     handle.Device = plugged->Device;
+    plugged->Handles.push_back(number);
+    ++bus.m_nodeHolders[plugged->Node];
     return ToHandle(number);
 }
 
 void TVirtualHidBus::VirtualClose(hid_device* device) {
     TVirtualHidBus& bus = Instance();
     const std::lock_guard lock(bus.m_mutex);
-    bus.m_handles.erase(ToNumber(device));
+    const auto found = bus.m_handles.find(ToNumber(device));
+    if (found == bus.m_handles.end())
+        return;
+    const auto plugged = bus.m_plugged.find(found->second.Plug);
+    if (plugged != bus.m_plugged.end())
+        std::erase(plugged->second.Handles, found->first);
+    bus.ReleaseNode(found->second.Node);
+    bus.m_handles.erase(found);
 }
 
 int TVirtualHidBus::VirtualSetNumInputBuffers(hid_device* device, int) {
@@ -157,11 +164,9 @@ int TVirtualHidBus::VirtualWrite(hid_device* device, const unsigned char* data, 
             ? kFailure
             : SendToWire(*target, std::string_view(reinterpret_cast<const char*>(data), length));
     if (target->TakeUnplugRequest()) {
-        const auto plugged =
-            std::find_if(bus.m_plugged.begin(), bus.m_plugged.end(),
-                         [&target](const TPlugged& entry) { return entry.Device == target; });
+        const auto plugged = bus.m_plugged.find(handle->Plug);
         if (plugged != bus.m_plugged.end()) {
-            bus.UnplugLocked(plugged->Path);
+            bus.UnplugLocked(plugged->second.Path);
             bus.NotifyListeners();
         }
     }
@@ -175,7 +180,7 @@ int TVirtualHidBus::VirtualReadTimeout(hid_device* device, unsigned char* data, 
     THandle* handle = bus.FindLiveHandle(device);
     if (handle == nullptr)
         return kFailure;
-    bus.Deliver(*handle->Device);
+    bus.Deliver(bus.m_plugged.at(handle->Plug));
     if (handle->Queue.empty())
         return 0;
     const std::string report = std::move(handle->Queue.front());
@@ -231,30 +236,39 @@ TVirtualHidBus::THandle* TVirtualHidBus::FindLiveHandle(hid_device* device) {
     return &found->second;
 }
 
-const TVirtualHidBus::TPlugged* TVirtualHidBus::FindPlugged(const std::string& path) const {
-    const auto found = std::find_if(m_plugged.begin(), m_plugged.end(),
-                                    [&path](const TPlugged& entry) { return entry.Path == path; });
-    return found == m_plugged.end() ? nullptr : &*found;
+TVirtualHidBus::TPlugged* TVirtualHidBus::FindPlugged(const std::string& path) {
+    const auto found = m_plugByPath.find(path);
+    return found == m_plugByPath.end() ? nullptr : &m_plugged.at(found->second);
 }
 
-bool TVirtualHidBus::PathTaken(const std::string& path) const {
-    return FindPlugged(path) != nullptr ||
-           std::any_of(m_handles.begin(), m_handles.end(),
-                       [&path](const auto& entry) { return entry.second.Path == path; });
+size_t TVirtualHidBus::TakeNode() {
+    size_t node = m_nodeHolders.size();
+    if (m_freeNodes.empty())
+        m_nodeHolders.push_back(0);
+    else
+        node = m_freeNodes.extract(m_freeNodes.begin()).value();
+    ++m_nodeHolders[node];
+    return node;
+}
+
+void TVirtualHidBus::ReleaseNode(size_t node) {
+    if (--m_nodeHolders[node] == 0)
+        m_freeNodes.insert(node);
 }
 
 bool TVirtualHidBus::UnplugLocked(const std::string& path) {
-    const auto found = std::find_if(m_plugged.begin(), m_plugged.end(),
-                                    [&path](const TPlugged& entry) { return entry.Path == path; });
-    if (found == m_plugged.end())
+    const auto byPath = m_plugByPath.find(path);
+    if (byPath == m_plugByPath.end())
         return false;
-    for (auto& [number, handle] : m_handles) {
-        if (handle.Device == found->Device) {
-            handle.Unplugged = true;
-            handle.Queue.clear();
-        }
+    const auto found = m_plugged.find(byPath->second);
+    for (const uintptr_t number : found->second.Handles) {
+        THandle& handle = m_handles.at(number);
+        handle.Unplugged = true;
+        handle.Queue.clear();
     }
-    found->Device->Detach();
+    found->second.Device->Detach();
+    ReleaseNode(found->second.Node);
+    m_plugByPath.erase(byPath);
     m_plugged.erase(found);
     return true;
 }
@@ -277,12 +291,13 @@ int TVirtualHidBus::SendToWire(TVirtualHidDevice& device, std::string_view bytes
     return written;
 }
 
-void TVirtualHidBus::Deliver(TVirtualHidDevice& device) {
-    for (std::string& report : device.TakeDueReports(Now())) {
-        for (auto& [number, handle] : m_handles)
-            if (handle.Device.get() == &device && !handle.Unplugged &&
-                handle.Queue.size() < kMaxQueuedReports)
+void TVirtualHidBus::Deliver(TPlugged& plugged) {
+    for (std::string& report : plugged.Device->TakeDueReports(Now())) {
+        for (const uintptr_t number : plugged.Handles) {
+            THandle& handle = m_handles.at(number);
+            if (handle.Queue.size() < kMaxQueuedReports)
                 handle.Queue.push_back(report);
+        }
     }
 }
 

@@ -8,8 +8,10 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "hid/HidApi.h"
@@ -42,6 +44,10 @@ class TVirtualBusWatcher;
 // a node's number only once its last handle is closed; every plug gets a new
 // instance id, as the kernel names every HID device it adds anew.
 // Enumeration lists devices in the order they were plugged in.
+//
+// Plugging, opening, reading and unplugging find what they need through hash
+// maps and a set of free node numbers: none of them walks every device or
+// every handle, so a bus with thousands of devices stays quick.
 class TVirtualHidBus {
 public:
     static constexpr size_t kMaxQueuedReports = 128;
@@ -80,9 +86,12 @@ private:
         std::string Path;
         std::string InstanceId;
         std::shared_ptr<TVirtualHidDevice> Device;
+        size_t Node = 0;
+        std::vector<uintptr_t> Handles;  // open on the device since this plug
     };
     struct THandle {
-        std::string Path;  // the node the handle was opened on
+        size_t Node = 0;    // the node the handle was opened on
+        uint64_t Plug = 0;  // the plug it was opened on: the key in m_plugged
         std::shared_ptr<TVirtualHidDevice> Device;
         std::deque<std::string> Queue;
         bool Unplugged = false;
@@ -106,24 +115,32 @@ private:
 
     int GetString(hid_device* device, TString which, wchar_t* string, size_t maxlen);
     THandle* FindLiveHandle(hid_device* device);
-    const TPlugged* FindPlugged(const std::string& path) const;
-    bool PathTaken(const std::string& path) const;
+    TPlugged* FindPlugged(const std::string& path);
+    // A node number is held by the device plugged in there and by every
+    // handle opened on it, also once the device has left.
+    size_t TakeNode();
+    void ReleaseNode(size_t node);
     // Called with m_mutex held.
     bool UnplugLocked(const std::string& path);
     // Hands the device the bytes of one write as its wire reports.
     static int SendToWire(TVirtualHidDevice& device, std::string_view bytes);
     // Moves the device's reports that are due into the queues of its handles.
-    void Deliver(TVirtualHidDevice& device);
+    void Deliver(TPlugged& plugged);
     // Called with m_mutex held; a watcher's Notify never blocks.
     void NotifyListeners() const;
 
     mutable std::mutex m_mutex;
-    std::vector<TPlugged> m_plugged;
+    // By plug count, which is also the instance id: enumeration order.
+    std::map<uint64_t, TPlugged> m_plugged;
+    std::unordered_map<std::string, uint64_t> m_plugByPath;
     // Handles are numbered, never reused, so a stale hid_device* from an
     // earlier test is recognised rather than taken for a newer handle.
-    std::map<uintptr_t, THandle> m_handles;
+    std::unordered_map<uintptr_t, THandle> m_handles;
     uintptr_t m_nextHandle = 1;
     uint64_t m_plugCount = 0;
+    // Holders of each node number; the free numbers below the highest in use.
+    std::vector<size_t> m_nodeHolders;
+    std::set<size_t> m_freeNodes;
     std::vector<TVirtualBusWatcher*> m_listeners;
     std::atomic<int64_t> m_clockOffsetNs{0};
 };

@@ -31,43 +31,48 @@ constexpr unsigned char kReportDescriptor[] = {
     0xC0,              // End Collection
 };
 
-// Output report as it arrives on the wire: count, payload, zero fill.
-constexpr size_t kCountOffset = 0;
-constexpr size_t kPayloadOffset = 1;
-// The firmware's receive buffer; a request is at most 79 bytes.
-constexpr size_t kMaxRequestBytes = 256;
-
-// The address and tag the program puts on every request, for replies made up
+// The address and tag the program puts on every request, for a reply made up
 // without one.
 constexpr uint8_t kHostAddress = 0x31;
 constexpr uint8_t kHostTag = 0x00;
-// Length of a frame that ends right after its tag: no code byte.
-constexpr uint8_t kCodelessFrameLength = kFrameLengthOverhead - 1;
-constexpr uint8_t kChecksumDamage = 0x01;
-constexpr char kReplyDataByte = 0x00;
-constexpr char kZero = 0x00;
+constexpr size_t kMaxChunkSize = TModuleFirmware::kMaxChunkSize;
 constexpr int kWriteFailed = -1;
 
 std::string DescriptorBytes() {
     return std::string(std::begin(kReportDescriptor), std::end(kReportDescriptor));
 }
 
-std::string ReadImageOf(const TZorvanWifiConfiguration& configuration) {
-    return EncodeConfiguration(configuration) +
-           std::string(configuration.Mac.begin(), configuration.Mac.end());
+// Field by field, never through the program's image codec: the firmware
+// makes its image itself.
+TFirmwareSettings SettingsOf(const TZorvanWifiConfiguration& configuration) {
+    return {.Ssid = configuration.Ssid,
+            .PassPhrase = configuration.Password,
+            .Security = configuration.Security,
+            .Dhcp = configuration.Dhcp,
+            .Ip = configuration.Ip,
+            .Mask = configuration.Mask,
+            .Mac = configuration.Mac};
 }
 
-// The 8-byte frame that validates but holds no code byte.
-std::string CodelessFrame(uint8_t address, uint8_t tag) {
-    std::string frame{static_cast<char>(kFramePrefix),
-                      static_cast<char>(kFrameFormatId),
-                      kZero,
-                      static_cast<char>(kCodelessFrameLength),
-                      static_cast<char>(address),
-                      static_cast<char>(tag)};
-    frame += static_cast<char>(FrameChecksum(frame));
-    frame += static_cast<char>(kFrameTerminator);
-    return frame;
+TFirmwareFaults FaultsOf(const TVirtualModuleBehaviour& behaviour) {
+    return {.Silent = behaviour.Silent,
+            .Ack = behaviour.Ack,
+            .DamageChecksum = behaviour.DamageChecksum,
+            .ReplyChunkSize = behaviour.ReplyChunkSize,
+            .CountZeroReportFirst = behaviour.CountZeroReportFirst,
+            .ShortLoadReply = behaviour.ShortLoadReply,
+            .SaveReplyWithData = behaviour.SaveReplyWithData,
+            .EightByteFrame = behaviour.EightByteFrame};
+}
+
+TZorvanWifiConfiguration ConfigurationOf(const TFirmwareSettings& settings) {
+    return {.Ssid = settings.Ssid,
+            .Password = settings.PassPhrase,
+            .Security = settings.Security,
+            .Dhcp = settings.Dhcp,
+            .Ip = settings.Ip,
+            .Mask = settings.Mask,
+            .Mac = settings.Mac};
 }
 
 }  // namespace
@@ -76,7 +81,7 @@ TVirtualModule::TVirtualModule(std::wstring serialNumber,
                                const TZorvanWifiConfiguration& configuration)
     : TVirtualHidDevice({kManufacturer, kProduct, std::move(serialNumber), kVendorID, kProductID,
                          DescriptorBytes()}),
-      m_readImage(ReadImageOf(configuration)) {}
+      m_firmware(SettingsOf(configuration)) {}
 
 TZorvanWifiConfiguration TVirtualModule::DefaultConfiguration() {
     return {.Ssid = "HELMARK-LAB",
@@ -89,13 +94,11 @@ TZorvanWifiConfiguration TVirtualModule::DefaultConfiguration() {
 }
 
 TZorvanWifiConfiguration TVirtualModule::Configuration() const {
-    TZorvanWifiConfiguration configuration;
-    DecodeConfiguration(m_readImage, configuration);
-    return configuration;
+    return ConfigurationOf(m_firmware.Settings());
 }
 
 void TVirtualModule::SetConfiguration(const TZorvanWifiConfiguration& configuration) {
-    m_readImage = ReadImageOf(configuration);
+    m_firmware.SetSettings(SettingsOf(configuration));
 }
 
 void TVirtualModule::SetBehaviour(const TVirtualModuleBehaviour& behaviour) {
@@ -111,10 +114,12 @@ void TVirtualModule::ClearReceivedReports() {
 }
 
 void TVirtualModule::QueueStaleReply() {
-    TZorvanWifiConfiguration stale = Configuration();
+    TFirmwareSettings stale = m_firmware.Settings();
     stale.Ssid = kStaleSsid;
-    SendReply(BuildFrame(kHostAddress, kHostTag, kAcceptedAck, ReadImageOf(stale)),
-              std::chrono::milliseconds::zero());
+    const TFirmwareFrame reply{kHostAddress, kHostTag, TModuleFirmware::kAcceptedAck,
+                               stale.ReadImage()};
+    Send(TModuleFirmware::InputReports(reply.Bytes(), m_behaviour.ReplyChunkSize),
+         std::chrono::milliseconds::zero());
 }
 
 int TVirtualModule::ReceiveOutputReport(const std::string& report) {
@@ -128,75 +133,25 @@ int TVirtualModule::ReceiveOutputReport(const std::string& report) {
         m_rejectedReports.push_back(report);
         return static_cast<int>(report.size()) - 1;
     }
-    if (report.size() != kReportSize ||
-        static_cast<uint8_t>(report[kCountOffset]) > kMaxChunkSize) {
+    TFirmwareReceipt receipt = m_firmware.Receive(report);
+    if (!receipt.Readable)
         m_rejectedReports.push_back(report);
-        return static_cast<int>(report.size());
-    }
-
-    m_requestBytes.append(report, kPayloadOffset, static_cast<uint8_t>(report[kCountOffset]));
-    if (m_requestBytes.size() > kMaxRequestBytes)
-        m_requestBytes.erase(0, m_requestBytes.size() - kMaxRequestBytes);
-
-    TVelkorFormat97 request;
-    bool complete = false;
-    try {
-        complete = FindFrame(m_requestBytes, request);
-    } catch (const Exception&) {
-        // A frame that validates but cannot be decoded: the firmware throws
-        // its buffer away and answers nothing.
-        m_requestBytes.clear();
-    }
-    if (complete) {
-        m_requestBytes.clear();
-        Answer(request);
-    }
+    if (receipt.Request)
+        Answer(*receipt.Request);
     return static_cast<int>(report.size());
 }
 
-void TVirtualModule::Answer(const TVelkorFormat97& request) {
+void TVirtualModule::Answer(const TFirmwareFrame& request) {
     if (m_behaviour.UnplugOnRequest) {
         RequestUnplug();
         return;
     }
-    uint8_t ack = kRefusedAck;
-    const std::string data = ReplyData(request, ack);
-    m_requests.push_back({request, ack, !m_behaviour.Silent});
-    if (m_behaviour.Silent)
-        return;
-    std::string frame = m_behaviour.EightByteFrame
-                            ? CodelessFrame(request.Address, request.Tag)
-                            : BuildFrame(request.Address, request.Tag, ack, data);
-    if (m_behaviour.DamageChecksum)
-        frame[frame.size() - kFrameTrailerSize] ^= kChecksumDamage;
-    if (m_behaviour.CountZeroReportFirst)
-        SendInputReport(std::string(kReportSize, kZero), m_behaviour.ReplyDelay);
-    SendReply(frame, m_behaviour.ReplyDelay);
+    TFirmwareAnswer answer = m_firmware.Answer(request, FaultsOf(m_behaviour));
+    m_requests.push_back({request, answer.Ack, !m_behaviour.Silent});
+    Send(std::move(answer.Reports), m_behaviour.ReplyDelay);
 }
 
-std::string TVirtualModule::ReplyData(const TVelkorFormat97& request, uint8_t& ack) {
-    ack = kRefusedAck;
-    if (request.Code == kLoadCode) {
-        ack = m_behaviour.Ack;
-        if (ack != kAcceptedAck)
-            return {};
-        return m_behaviour.ShortLoadReply ? m_readImage.substr(0, kReadImageSize - 1) : m_readImage;
-    }
-    if (request.Code == kSaveCode && request.Data.size() == kWriteImageSize) {
-        ack = m_behaviour.Ack;
-        if (ack == kAcceptedAck)
-            m_readImage.replace(0, kWriteImageSize, request.Data);
-        return m_behaviour.SaveReplyWithData ? std::string(1, kReplyDataByte) : std::string();
-    }
-    return {};
-}
-
-void TVirtualModule::SendReply(const std::string& frame, std::chrono::milliseconds delay) {
-    for (size_t pos = 0; pos < frame.size(); pos += m_behaviour.ReplyChunkSize) {
-        const std::string chunk = frame.substr(pos, m_behaviour.ReplyChunkSize);
-        std::string report(1, static_cast<char>(chunk.size()));
-        report += chunk;
-        report.resize(kReportSize, kZero);
+void TVirtualModule::Send(std::vector<std::string> reports, std::chrono::milliseconds delay) {
+    for (std::string& report : reports)
         SendInputReport(std::move(report), delay);
-    }
 }

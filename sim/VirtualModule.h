@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "device/Configuration.h"
-#include "device/Frame.h"
+#include "firmware/FirmwareFrame.h"
+#include "firmware/ModuleFirmware.h"
 #include "sim/VirtualHidDevice.h"
 
 // How a virtual module answers; the defaults answer like the firmware. Every
-// field applies to each request until changed.
+// field applies to each request until changed. The reply's faults are the
+// firmware's own (TFirmwareFaults); the rest belong to the device around it.
 struct TVirtualModuleBehaviour {
     // Sends no reply at all (a save is still stored when Ack is 0).
     bool Silent = false;
@@ -45,33 +47,21 @@ struct TVirtualModuleBehaviour {
 
 // A complete request the module has carried out, and how it answered.
 struct TVirtualModuleRequest {
-    TVelkorFormat97 Request;
+    TFirmwareFrame Request;
     uint8_t Ack = 0;
     bool Replied = false;  // a reply was sent (whether or not it arrives in time)
 };
 
-// The maker's Wi-Fi module on the virtual bus, answering load and save
-// requests from the configuration it keeps in memory, as the firmware would.
-// Its codes are its own copy, not the program's: a slip on either side shows.
-//
-// It has 64-byte input and output reports and no report IDs (R = S = 65 as
-// Windows counts them). It reads what reaches it on the wire as the firmware
-// does: a 64-byte report, count k (at most 63) at byte 0, the k payload bytes,
-// zero fill. Any other report is rejected: recorded, and its bytes ignored.
-// Payloads are joined until they hold a request frame, which is then
-// answered: a load (0xD1) with the 76-byte read image, a save (0xD0) with the
-// 70-byte write image by storing it and replying without data. The reply goes
-// out as 64-byte input reports: count byte, up to 63 reply bytes, zero fill. A
-// request that cannot be carried out (unknown code, save image not 70 bytes)
-// is refused with acknowledgement kRefusedAck.
+// The maker's Wi-Fi module on the virtual bus: the module's firmware
+// (TModuleFirmware, which keeps its own copy of the codes and the frame and
+// image layouts, so a slip on either side shows) behind a HID device with
+// 64-byte input and output reports and no report IDs (R = S = 65 as Windows
+// counts them). It reads what reaches it on the wire, as the firmware does;
+// a report the firmware cannot read is recorded as rejected.
 class TVirtualModule final : public TVirtualHidDevice {
 public:
-    static constexpr uint8_t kLoadCode = 0xD1;
-    static constexpr uint8_t kSaveCode = 0xD0;
-    static constexpr uint8_t kAcceptedAck = 0x00;
-    static constexpr uint8_t kRefusedAck = 0x01;
-    static constexpr size_t kReportSize = 64;
-    static constexpr size_t kMaxChunkSize = kReportSize - 1;
+    static constexpr uint8_t kAcceptedAck = TModuleFirmware::kAcceptedAck;
+    static constexpr size_t kReportSize = TModuleFirmware::kReportSize;
 
     // The maker's strings: vendor "HELMARK s.r.o.", product "ZORVAN WiFi Module".
     explicit TVirtualModule(std::wstring serialNumber = L"ZW-000001",
@@ -105,13 +95,10 @@ protected:
     int ReceiveOutputReport(const std::string& report) override;
 
 private:
-    void Answer(const TVelkorFormat97& request);
-    std::string ReplyData(const TVelkorFormat97& request, uint8_t& ack);
-    // Sends frame as input reports of ReplyChunkSize bytes each.
-    void SendReply(const std::string& frame, std::chrono::milliseconds delay);
+    void Answer(const TFirmwareFrame& request);
+    void Send(std::vector<std::string> reports, std::chrono::milliseconds delay);
 
-    std::string m_readImage;     // 76 bytes, as the firmware keeps them
-    std::string m_requestBytes;  // payloads received since the last complete request
+    TModuleFirmware m_firmware;
     std::vector<std::string> m_receivedReports;
     std::vector<std::string> m_rejectedReports;
     std::vector<TVirtualModuleRequest> m_requests;

@@ -11,6 +11,7 @@
 #include "device/Exchange.h"
 #include "device/ExchangeObserver.h"
 #include "device/ExchangeTrace.h"
+#include "device/Frame.h"
 #include "sim/VirtualModule.h"
 #include "tests/support/VirtualLink.h"
 #include "text/Exception.h"

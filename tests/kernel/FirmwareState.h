@@ -11,9 +11,9 @@
 // log, one line appended per event, the wire's own time line:
 //   <microseconds since the Unix epoch> <what happened>
 //   where what happened is "received <bytes> bytes, count <n>", "rejected
-//   <bytes> bytes starting <hex>", "answering <load|save|code XX>",
-//   "sent reply report <k> of <n>", "reply dropped: <reason>" or
-//   "silent" / "unplugging". Payload bytes are never logged.
+//   <bytes> bytes", "answering <load|save|code XX>", "sent reply report <k>
+//   of <n>", "reply dropped: <reason>" or "silent" / "unplugging". Payload
+//   bytes are never logged.
 // mode, read at every complete request: answer (also when the file is
 // missing), silent (no reply), or unplug (the gadget leaves the bus instead
 // of replying).

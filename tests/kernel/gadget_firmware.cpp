@@ -21,50 +21,36 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <vector>
 
-#include "device/Configuration.h"
-#include "device/Exchange.h"
-#include "device/Frame.h"
+#include "firmware/FirmwareFrame.h"
+#include "firmware/FirmwareSettings.h"
+#include "firmware/ModuleFirmware.h"
 #include "tests/kernel/FirmwareState.h"
-#include "text/Exception.h"
 
 namespace {
 
 // Wire report in both directions: count, up to 63 payload bytes, zero fill.
-constexpr size_t kReportSize = 64;
 constexpr size_t kCountOffset = 0;
-constexpr size_t kPayloadOffset = 1;
-constexpr size_t kMaxPayload = kReportSize - kPayloadOffset;
 // Larger than any report, so that one read() takes exactly one wire report.
 constexpr size_t kReadBufferSize = 4096;
-// The module's receive buffer; a request is at most 79 bytes.
-constexpr size_t kMaxRequestBytes = 256;
-constexpr uint8_t kRefusedAck = 0x01;
 // A host that stopped reading (it closed the node) never takes the rest of a
 // reply; the firmware drops it rather than wait for the next opener.
 constexpr int kReplySendTimeoutMs = 1000;
 constexpr int kWaitForever = -1;
-constexpr char kZero = 0x00;
 
 constexpr int kUsage = 2;
 constexpr int kFailure = 1;
 
 // The settings the module ships with.
-TZorvanWifiConfiguration FactoryConfiguration() {
-    TZorvanWifiConfiguration configuration;
-    configuration.Ssid = "KERNEL-RIG";
-    configuration.Password = "gadget-pass-1";
-    configuration.Security = 5;
-    configuration.Dhcp = false;
-    configuration.Ip = {10, 42, 0, 7};
-    configuration.Mask = {255, 255, 255, 0};
-    configuration.Mac = {0x02, 0x48, 0x4D, 0x4B, 0x00, 0x01};
-    return configuration;
-}
-
-std::string ReadImageOf(const TZorvanWifiConfiguration& configuration) {
-    return EncodeConfiguration(configuration) +
-           std::string(configuration.Mac.begin(), configuration.Mac.end());
+TFirmwareSettings FactorySettings() {
+    return {.Ssid = "KERNEL-RIG",
+            .PassPhrase = "gadget-pass-1",
+            .Security = 5,
+            .Dhcp = false,
+            .Ip = {10, 42, 0, 7},
+            .Mask = {255, 255, 255, 0},
+            .Mac = {0x02, 0x48, 0x4D, 0x4B, 0x00, 0x01}};
 }
 
 std::string Hex(const std::string& bytes) {
@@ -81,9 +67,9 @@ std::string Hex(const std::string& bytes) {
 }
 
 std::string OperationWord(uint8_t code) {
-    if (code == kLoadCode)
+    if (code == TModuleFirmware::kLoadCode)
         return "load";
-    if (code == kSaveCode)
+    if (code == TModuleFirmware::kSaveCode)
         return "save";
     return "code " + Hex(std::string(1, static_cast<char>(code)));
 }
@@ -137,7 +123,7 @@ public:
         : m_node(node),
           m_stateDir(std::move(stateDir)),
           m_udcFile(std::move(udcFile)),
-          m_readImage(ReadImageOf(FactoryConfiguration())),
+          m_firmware(FactorySettings()),
           m_log(m_stateDir / kFirmwareLogFile, std::ios::app) {}
 
     // Serves reports until the node fails for good.
@@ -164,11 +150,12 @@ public:
 
 private:
     void OnReport(const std::string& report) {
-        if (report.size() != kReportSize ||
-            static_cast<uint8_t>(report[kCountOffset]) > kMaxPayload) {
+        const TFirmwareReceipt receipt = m_firmware.Receive(report);
+        if (!receipt.Readable) {
             ++m_rejected;
-            const std::string what = "rejected " + std::to_string(report.size()) +
-                                     " bytes starting " + Hex(report.substr(0, 2));
+            // Only its size: any byte of a report the firmware cannot read may
+            // be payload (the tail of a write the kernel split).
+            const std::string what = "rejected " + std::to_string(report.size()) + " bytes";
             Log(what);
             std::cerr << "gadget_firmware: " << what << "\n";
             WriteStatus();
@@ -177,27 +164,14 @@ private:
         ++m_accepted;
         Log("received " + std::to_string(report.size()) + " bytes, count " +
             std::to_string(static_cast<uint8_t>(report[kCountOffset])));
-        m_requestBytes.append(report, kPayloadOffset, static_cast<uint8_t>(report[kCountOffset]));
-        if (m_requestBytes.size() > kMaxRequestBytes)
-            m_requestBytes.erase(0, m_requestBytes.size() - kMaxRequestBytes);
-
-        TVelkorFormat97 request;
-        bool complete = false;
-        try {
-            complete = FindFrame(m_requestBytes, request);
-        } catch (const Exception&) {
-            // Validates but cannot be decoded: thrown away, nothing answered.
-            m_requestBytes.clear();
-        }
-        if (!complete) {
+        if (!receipt.Request) {
             WriteStatus();
             return;
         }
-        m_requestBytes.clear();
-        Answer(request);
+        Answer(*receipt.Request);
     }
 
-    void Answer(const TVelkorFormat97& request) {
+    void Answer(const TFirmwareFrame& request) {
         const std::string mode = Mode();
         if (mode == kModeUnplug) {
             Log("unplugging");
@@ -210,40 +184,27 @@ private:
             WriteStatus();
             return;
         }
-        uint8_t ack = kRefusedAck;
-        std::string data;
-        if (request.Code == kLoadCode) {
-            ack = kAccepted;
-            data = m_readImage;
-        } else if (request.Code == kSaveCode && request.Data.size() == kWriteImageSize) {
-            ack = kAccepted;
-            m_readImage.replace(0, kWriteImageSize, request.Data);
-        }
+        const TFirmwareAnswer answer = m_firmware.Answer(request);
         ++m_answered;
         Log("answering " + OperationWord(request.Code));
         // Before the reply goes out: whoever reads the reply finds it counted.
         WriteStatus();
-        SendReply(BuildFrame(request.Address, request.Tag, ack, data));
+        SendReply(answer.Reports);
     }
 
-    void SendReply(const std::string& frame) {
-        const size_t reports = (frame.size() + kMaxPayload - 1) / kMaxPayload;
-        for (size_t pos = 0; pos < frame.size(); pos += kMaxPayload) {
-            const std::string chunk = frame.substr(pos, kMaxPayload);
-            std::string report(1, static_cast<char>(chunk.size()));
-            report += chunk;
-            report.resize(kReportSize, kZero);
+    void SendReply(const std::vector<std::string>& reports) {
+        for (size_t i = 0; i < reports.size(); ++i) {
             pollfd ready{m_node.Get(), POLLOUT, 0};
             if (poll(&ready, 1, kReplySendTimeoutMs) <= 0 ||
-                write(m_node.Get(), report.data(), report.size()) !=
-                    static_cast<ssize_t>(report.size())) {
+                write(m_node.Get(), reports[i].data(), reports[i].size()) !=
+                    static_cast<ssize_t>(reports[i].size())) {
                 const std::string what = std::string("reply dropped: ") + std::strerror(errno);
                 Log(what);
                 std::cerr << "gadget_firmware: " << what << "\n";
                 return;
             }
-            Log("sent reply report " + std::to_string(pos / kMaxPayload + 1) + " of " +
-                std::to_string(reports));
+            Log("sent reply report " + std::to_string(i + 1) + " of " +
+                std::to_string(reports.size()));
         }
     }
 
@@ -270,7 +231,7 @@ private:
             file << kStatusAccepted << ' ' << m_accepted << '\n'
                  << kStatusRejected << ' ' << m_rejected << '\n'
                  << kStatusAnswered << ' ' << m_answered << '\n'
-                 << kStatusImage << ' ' << Hex(m_readImage) << '\n';
+                 << kStatusImage << ' ' << Hex(m_firmware.ReadImage()) << '\n';
         }
         std::filesystem::rename(partial, status);
     }
@@ -278,9 +239,8 @@ private:
     TFd m_node;
     std::filesystem::path m_stateDir;
     std::filesystem::path m_udcFile;
-    std::string m_readImage;
+    TModuleFirmware m_firmware;
     std::ofstream m_log;
-    std::string m_requestBytes;
     unsigned m_accepted = 0;
     unsigned m_rejected = 0;
     unsigned m_answered = 0;
