@@ -91,7 +91,8 @@ void TExchangeTrace::Flush() {
         stream.append(held.Bytes, std::min(held.Bytes.size(), kReportHeaderSize), held.PayloadSize);
     if (m_phase == TExchangePhase::Drain && FindValidFrameOffset(stream))
         m_drainHeldFrame = true;
-    const std::vector<bool> masked = PassphrasePositions(stream);
+    const bool ourRequest = m_phase == TExchangePhase::Request;
+    const std::vector<bool> masked = PassphrasePositions(ourRequest ? stream : std::string());
     size_t position = 0;
     for (const THeld& held : m_held) {
         TTracedReport traced;
@@ -102,7 +103,7 @@ void TExchangeTrace::Flush() {
         for (size_t i = 0; i < header + held.PayloadSize; ++i) {
             if (!traced.Hex.empty())
                 traced.Hex += ' ';
-            if (i >= header && masked[position++])
+            if (i >= header && (!ourRequest || masked[position++]))
                 traced.Hex += kMaskedByte;
             else
                 traced.Hex += HexPair(static_cast<uint8_t>(held.Bytes[i]));

@@ -161,8 +161,10 @@ void TVirtualModule::Answer(const TVelkorFormat97& request) {
     }
     uint8_t ack = kRefusedAck;
     const std::string data = ReplyData(request, ack);
-    m_requests.push_back({request, ack, !m_behaviour.Silent});
-    if (m_behaviour.Silent)
+    const bool silent =
+        m_behaviour.Silent || (m_behaviour.SilentOnSave && request.Code == kSaveCode);
+    m_requests.push_back({request, ack, !silent});
+    if (silent)
         return;
     std::string frame = m_behaviour.EightByteFrame
                             ? CodelessFrame(request.Address, request.Tag)
@@ -183,7 +185,7 @@ std::string TVirtualModule::ReplyData(const TVelkorFormat97& request, uint8_t& a
         return m_behaviour.ShortLoadReply ? m_readImage.substr(0, kReadImageSize - 1) : m_readImage;
     }
     if (request.Code == kSaveCode && request.Data.size() == kWriteImageSize) {
-        ack = m_behaviour.Ack;
+        ack = m_behaviour.RefuseSaves ? kRefusedAck : m_behaviour.Ack;
         if (ack == kAcceptedAck)
             m_readImage.replace(0, kWriteImageSize, request.Data);
         return m_behaviour.SaveReplyWithData ? std::string(1, kReplyDataByte) : std::string();
