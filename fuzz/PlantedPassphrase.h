@@ -31,12 +31,14 @@ inline std::string RunUpToTheDevices(const std::vector<std::string>& args,
     std::istringstream in(input);
     std::ostringstream out;
     std::ostringstream err;
-    const TCliEnvironment environment{
-        in, out, err,
-        [](bool) -> TDeviceBackend {
-            throw ECliError(TExitCode::NoModule, "no devices in a fuzz run");
-        },
-        {}};
+    const TCliEnvironment environment{in,
+                                      out,
+                                      err,
+                                      [](bool) -> TDeviceBackend {
+                                          throw ECliError(TExitCode::NoModule,
+                                                          "no devices in a fuzz run");
+                                      },
+                                      {}};
     RunCli(args, environment);
     return out.str() + err.str();
 }

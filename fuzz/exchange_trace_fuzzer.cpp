@@ -51,8 +51,8 @@ std::string TraceOf(const uint8_t* data, size_t size, std::string_view passphras
     std::string readImage = EncodeConfiguration(configuration);
     readImage.append(kReadImageSize - readImage.size(), '\x02');
     const std::string reply = BuildFrame(kRequestAddress, kRequestTag, kReplyAck, readImage);
-    const std::string request = BuildFrame(kRequestAddress, kRequestTag, kSaveCode,
-                                           EncodeConfiguration(configuration));
+    const std::string request =
+        BuildFrame(kRequestAddress, kRequestTag, kSaveCode, EncodeConfiguration(configuration));
     TTraceText text;
     std::optional<TExchangeTrace> trace;
     const auto end = [&] {
