@@ -4,7 +4,6 @@
 //
 //   zorvan-wifi-demo [--extra-modules N] [--quit-when-shown]
 
-#include <QCommandLineParser>
 #include <QTimer>
 
 #include <cstdio>
@@ -32,13 +31,9 @@ void PlugExtraModules(TVirtualHidBus& bus, int count) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    TZorvanApplication application(argc, argv);
-
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Zorvan WiFi Configurator over virtual devices."));
-    parser.addHelpOption();
-    parser.addVersionOption();
     const QCommandLineOption extraModules(
         QStringLiteral("extra-modules"),
         QStringLiteral("Plug in <count> more modules with the default settings."),
@@ -49,13 +44,15 @@ int main(int argc, char** argv) {
                        "timing the start)."));
     parser.addOption(extraModules);
     parser.addOption(quitWhenShown);
-    parser.process(application);
+    if (const std::optional<int> status = TZorvanApplication::ReadCommandLine(argc, argv, parser))
+        return *status;
     bool countOk = false;
     const int extraCount = parser.value(extraModules).toInt(&countOk);
     if (!countOk || extraCount < 0) {
         std::fprintf(stderr, "--extra-modules needs a count of 0 or more\n");
         return 2;
     }
+    TZorvanApplication application(argc, argv);
 
     TVirtualHidBus& bus = TVirtualHidBus::Instance();
     PlugDemoDevices(bus);

@@ -14,13 +14,15 @@ TMessageSink& Sink() {
 
 }  // namespace
 
-void ShowMessage(const QString& text) {
+void ShowMessage(const QString& text, const QString& informativeText) {
     if (Sink()) {
-        Sink()(text);
+        Sink()(text, informativeText);
         return;
     }
-    QMessageBox box(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok,
-                    QApplication::activeWindow());
+    // Left to the platform, the title would be the program's file name.
+    QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), text,
+                    QMessageBox::Ok, QApplication::activeWindow());
+    box.setInformativeText(informativeText);
     box.exec();
 }
 

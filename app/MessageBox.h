@@ -6,12 +6,13 @@
 
 // Where a message goes instead of a box. Tests install one to read and answer
 // messages without a modal loop.
-using TMessageSink = std::function<void(const QString& text)>;
+using TMessageSink = std::function<void(const QString& text, const QString& informativeText)>;
 
 // Shows text in a plain modal message box with an OK button, no icon and the
-// platform's default title, and returns when the user has closed it. While a
-// sink is installed, hands text to the sink instead and shows nothing.
-void ShowMessage(const QString& text);
+// application's display name as its title, informativeText (when not empty)
+// below text, and returns when the user has closed it. While a sink is
+// installed, hands both texts to the sink instead and shows nothing.
+void ShowMessage(const QString& text, const QString& informativeText = QString());
 
 // Installs sink (an empty one restores the boxes) and returns the one it
 // replaces. User-interface thread only.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QCommandLineParser>
 
 #include <exception>
 #include <optional>
@@ -11,16 +12,22 @@
 class TZorvanApplication : public QApplication {
     Q_OBJECT
 public:
-    // Also gives the program its version, its desktop file name
+    // Also gives the program its version, its display name ("Zorvan WiFi
+    // Configurator", the title of its message boxes), its desktop file name
     // (zorvan-wifi-configurator, as the installed desktop entry) and that
     // entry's icon as the icon of every window.
     TZorvanApplication(int& argc, char** argv);
 
-    // Answers -h/--help and -v/--version on standard output and returns the
-    // exit status, 0; returns nothing for any other command line, which the
-    // window program leaves to Qt. Call it before the application object
-    // exists: it needs no display.
-    static std::optional<int> AnswerInfoOptions(int& argc, char** argv);
+    // Reads the window program's command line into parser, which holds the
+    // program's own options, before the application object exists: no
+    // display is needed. Adds -h/--help and -V/--version (-v too) and
+    // accepts Qt's own options (-platform, -style, -reverse, ...), which
+    // the application object takes later. Returns nothing when the program
+    // goes on; otherwise it has printed the answer (help and version on
+    // standard output, exit status 0) or the error and a usage line (an
+    // unknown option, a missing value or any argument that is no option, on
+    // standard error, exit status 2), and returns that status.
+    static std::optional<int> ReadCommandLine(int argc, char** argv, QCommandLineParser& parser);
 
     // The program's default exception handler: shows error's message in a
     // plain message box and returns when the box is closed. The handler that

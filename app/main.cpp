@@ -3,7 +3,8 @@
 #include "ufMain.h"
 
 int main(int argc, char** argv) {
-    if (const std::optional<int> status = TZorvanApplication::AnswerInfoOptions(argc, argv))
+    QCommandLineParser parser;
+    if (const std::optional<int> status = TZorvanApplication::ReadCommandLine(argc, argv, parser))
         return *status;
     TZorvanApplication application(argc, argv);
     TfrmMain frmMain(CreateHidDeviceController());

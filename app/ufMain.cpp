@@ -41,6 +41,9 @@ const QString kRevealPassText = QStringLiteral("Show password");
 const QString kHidePassText = QStringLiteral("Hide password");
 const QString kRevealPassDescription = QStringLiteral("%1 shows or hides the password.");
 const QKeySequence kRevealPassShortcut(Qt::CTRL | Qt::Key_H);
+const QString kAccessDeniedText = QStringLiteral(
+    "This user may not open some of the HID devices, which could be modules. To use the "
+    "modules, %1.");
 
 constexpr int kInputBufferCount = 128;
 // The About window shows the program name smaller than its stored layout does.
@@ -108,9 +111,11 @@ bool IsRevealGesture(const TShiftState& Shift) {
            Shift.Double;
 }
 
-TfrmMain::TfrmMain(std::unique_ptr<TJvHidDeviceController> hidCtl, QWidget* parent)
+TfrmMain::TfrmMain(std::unique_ptr<TJvHidDeviceController> hidCtl, TAccessProbe probeAccess,
+                   QWidget* parent)
     : QWidget(parent),
       HidCtl(std::move(hidCtl)),
+      m_probeAccess(std::move(probeAccess)),
       m_ui(std::make_unique<Ui::TfrmMain>()),
       m_devices(std::make_unique<TDeviceListModel>()) {
     m_ui->setupUi(this);
@@ -220,11 +225,18 @@ void TfrmMain::FormCreate() {
 
 void TfrmMain::HidCtlDeviceChange() {
     Rescan();
+    // Only the first listing tells of missing access unasked: a device change
+    // may come at any time, and often.
+    if (!std::exchange(m_listedOnce, true) && VisibleRowCount() == 0 && m_deniedDevices > 0)
+        ShowMessage(QString::fromLatin1(kNoDeviceMessage), AccessHint());
 }
 
 bool TfrmMain::HidCtlEnumerate(TJvHidDevice& HidDev, int Idx) {
-    HidDev.SetNumInputBuffers(kInputBufferCount);
+    const bool opened = HidDev.SetNumInputBuffers(kInputBufferCount);
     HidDev.SetNumOverlappedBuffers(kInputBufferCount);
+    if (!opened && m_probeAccess(HidDev.DevicePath()) == TDeviceAccess::PermissionDenied &&
+        CouldBeModule(HidDev))
+        ++m_deniedDevices;
     // From the second enumeration on the device is still checked out and this
     // fails; the row is made all the same.
     TJvHidDevice* checkedOut = nullptr;
@@ -266,7 +278,7 @@ void TfrmMain::RunQueuedFocusStep() {
 void TfrmMain::btnScanClick() {
     Rescan();
     if (VisibleRowCount() == 0)
-        ShowMessage(QString::fromLatin1(kNoDeviceMessage));
+        ShowMessage(QString::fromLatin1(kNoDeviceMessage), AccessHint());
 }
 
 void TfrmMain::btnLoadClick() {
@@ -389,6 +401,7 @@ void TfrmMain::Rescan() {
     m_focusStepQueued = false;
     vstDeviceFocusChanged();
     ClearDeviceList();
+    m_deniedDevices = 0;
     HidCtl->Enumerate();
 }
 
@@ -399,6 +412,12 @@ void TfrmMain::ClearDeviceList() {
     // first row unless a focused row has been set since the reset: set none,
     // so that only the user focuses a row.
     m_ui->vstDevice->setCurrentIndex(QModelIndex());
+}
+
+QString TfrmMain::AccessHint() const {
+    if (m_deniedDevices == 0)
+        return QString();
+    return kAccessDeniedText.arg(QString::fromUtf8(kAccessHint));
 }
 
 int TfrmMain::VisibleRowCount() const {

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "ShiftState.h"
+#include "hid/DeviceAccess.h"
 
 class QAction;
 class QLineEdit;
@@ -34,8 +35,12 @@ class TfrmMain : public QWidget {
 public:
     // Takes over hidCtl (not null), whose devices the list shows. The first device change
     // is asked of it as soon as the event loop runs; later ones come from its
-    // change descriptor or, where it has none, from polling.
-    explicit TfrmMain(std::unique_ptr<TJvHidDeviceController> hidCtl, QWidget* parent = nullptr);
+    // change descriptor or, where it has none, from polling. probeAccess says
+    // why a device could not be opened: when no module is listed and the user
+    // may not open some device that could be one, the window says how to get
+    // access, after its first listing and on Scan.
+    explicit TfrmMain(std::unique_ptr<TJvHidDeviceController> hidCtl,
+                      TAccessProbe probeAccess = ProbeAccess, QWidget* parent = nullptr);
     ~TfrmMain() override;
 
 protected:
@@ -88,8 +93,15 @@ private:
     void Rescan();
     void ClearDeviceList();
     int VisibleRowCount() const;
+    // What to add to "No device found!": how to get access when the last
+    // listing met devices the user may not open; empty otherwise.
+    QString AccessHint() const;
 
     std::unique_ptr<TJvHidDeviceController> HidCtl;
+    TAccessProbe m_probeAccess;
+    // Devices of the last listing that the user may not open and that could be modules.
+    int m_deniedDevices = 0;
+    bool m_listedOnce = false;
     std::unique_ptr<Ui::TfrmMain> m_ui;
     // Declared after HidCtl: the rows' devices go before the controller's.
     std::unique_ptr<TDeviceListModel> m_devices;

@@ -97,7 +97,6 @@ void BM_EarlyLoad(benchmark::State& state) {
     TBench bench(1);
     THidDevice& link = bench.Link();
     TExchangeOptions options;
-    options.FinishEarly = true;
     for (auto _ : state) {
         TZorvanWifiConfiguration configuration;
         if (!LoadConfiguration(&link, configuration, options)) {

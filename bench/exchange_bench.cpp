@@ -22,7 +22,8 @@ void BM_LoadExchange(benchmark::State& state) {
     const std::string path = TVirtualHidBus::Instance().Plug(module);
     TJvHidDevice hidDevice(
         TVirtualHidBus::Api(),
-        THidDeviceInfo{path, module->Identity().VendorID, module->Identity().ProductID, {}});
+        THidDeviceInfo{
+            path, module->Identity().VendorID, module->Identity().ProductID, {}, {}, {}});
     if (!hidDevice.SetNumInputBuffers(kInputBuffers)) {
         state.SkipWithError("the virtual module cannot be opened");
         return;

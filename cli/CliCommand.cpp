@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "cli/CliError.h"
-#include "cli/DeviceAccess.h"
 #include "cli/TextEncoding.h"
 
 namespace {
@@ -146,6 +145,18 @@ constexpr TVerbName kVerbNames[] = {
 };
 
 constexpr int kMaxCount = 1000000;
+
+// The line of --help that explains exit status 4, continuation lines
+// indented to match.
+#ifdef _WIN32
+constexpr char kPermissionExitHelp[] =
+    "permission denied opening a device that may be a module\n"
+    "     (see docs/cli.md)";
+#else
+constexpr char kPermissionExitHelp[] =
+    "permission denied opening a device; install the udev rule\n"
+    "     70-zorvan-wifi.rules (see docs/cli.md)";
+#endif
 
 [[noreturn]] void Fail(const std::string& message) {
     throw ECliError(TExitCode::Usage, message + " (see zorvan-wifi --help)");

@@ -10,7 +10,6 @@
 #include "cli/CliOutput.h"
 #include "cli/CliText.h"
 #include "cli/ConfigurationFile.h"
-#include "cli/DeviceAccess.h"
 #include "cli/DeviceSelection.h"
 #include "cli/ModuleOutcome.h"
 #include "cli/ModuleWork.h"
@@ -18,6 +17,7 @@
 #include "cli/Provisioning.h"
 #include "cli/SettingsChange.h"
 #include "cli/TextEncoding.h"
+#include "hid/DeviceAccess.h"
 #include "text/Conversions.h"
 
 namespace {

@@ -10,13 +10,6 @@ namespace {
 // The queue the window asks of the driver for each handle.
 constexpr int kInputBuffers = 128;
 
-// Whether strings read so far leave room for a module: an empty one is one
-// that could not be read, which says nothing.
-bool CouldBeModule(const std::wstring& vendor, const std::wstring& product) {
-    return (vendor.empty() || PassesVendorTest(vendor)) &&
-           (product.empty() || PassesProductTest(product));
-}
-
 }  // namespace
 
 std::vector<TDeviceEntry> TakeInventory(TJvHidDeviceController& controller,
@@ -57,10 +50,10 @@ std::vector<TDeviceEntry> TakeNewDevices(TJvHidDeviceController& controller,
         entry.ProductName = WideToUtf8(product);
         entry.SerialNumber = WideToUtf8(HidDev.SerialNumber());
         entry.IsModule = PassesVendorTest(vendor) && PassesProductTest(product);
-        // Windows opens the devices it keeps for itself with no access asked,
-        // which still gives their strings; refused to this user, they never
-        // were ours to open.
-        if (entry.Access == TDeviceAccess::PermissionDenied && !CouldBeModule(vendor, product))
+        // Refused to this user, a device whose strings show it is no module
+        // was never ours to open: Windows gives the strings of the devices it
+        // keeps for itself, Linux lists them to everyone.
+        if (entry.Access == TDeviceAccess::PermissionDenied && !CouldBeModule(HidDev))
             entry.Access = TDeviceAccess::SystemHeld;
         entries.push_back(std::move(entry));
         return true;

@@ -1,27 +1,14 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "hid/DeviceAccess.h"
+
 class TJvHidDevice;
 class TJvHidDeviceController;
-
-enum class TDeviceAccess {
-    Open,              // opened; the tool can talk to it
-    PermissionDenied,  // the device node exists but the user may not open it
-    // Windows keeps the device for itself (keyboards, mice) and lets others
-    // only ask for its strings, which show it is not a module.
-    SystemHeld,
-    InUse,       // another program holds it open for itself (Windows)
-    OpenFailed,  // any other reason
-};
-
-// Why opening the device at path for reading and writing failed:
-// PermissionDenied, InUse or OpenFailed. Asked only after an open failed.
-using TAccessProbe = std::function<TDeviceAccess(const std::string& path)>;
 
 // One HID device as the tool lists and selects it. Strings are UTF-8.
 struct TDeviceEntry {

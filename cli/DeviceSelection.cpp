@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "cli/CliError.h"
-#include "cli/DeviceAccess.h"
 #include "cli/TextEncoding.h"
+#include "hid/DeviceAccess.h"
 
 namespace {
 

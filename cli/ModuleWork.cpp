@@ -5,10 +5,10 @@
 #include <thread>
 #include <utility>
 
-#include "cli/DeviceAccess.h"
 #include "cli/DeviceSelection.h"
 #include "cli/TraceText.h"
 #include "device/DeviceText.h"
+#include "hid/DeviceAccess.h"
 #include "hid/uHidDevice.h"
 
 namespace {
@@ -183,7 +183,6 @@ void Write(THidDevice& link, const TExchangeOptions& options, const TSettingsCha
 
 TModuleWork CommandLineWork(bool trace, bool verify, bool force, TRunProgress* progress) {
     TModuleWork work;
-    work.Exchange.FinishEarly = true;
     work.Trace = trace;
     work.Parallel = true;
     work.Verify = verify;

@@ -10,10 +10,10 @@
 #include "cli/CliError.h"
 #include "cli/CliJson.h"
 #include "cli/CliOutput.h"
-#include "cli/DeviceAccess.h"
 #include "cli/DeviceSelection.h"
 #include "cli/ModuleWork.h"
 #include "cli/TextEncoding.h"
+#include "hid/DeviceAccess.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
 #include "device/DeviceFilter.h"
 
+#include "hid/JvHidDevice.h"
+
 #include <cstdint>
 #include <string_view>
 
@@ -34,4 +36,19 @@ bool PassesProductTest(const std::wstring& productName) {
     const std::string text = AsciiUpperCase(productName);
     return text.find(kProductWordMaker) != std::string::npos &&
            text.find(kProductWordKind) != std::string::npos;
+}
+
+namespace {
+
+std::wstring KnownName(const std::wstring& read, const std::wstring& listed) {
+    return read.empty() ? listed : read;
+}
+
+}  // namespace
+
+bool CouldBeModule(TJvHidDevice& device) {
+    const std::wstring vendor = KnownName(device.VendorName(), device.ListedVendorName());
+    const std::wstring product = KnownName(device.ProductName(), device.ListedProductName());
+    return (vendor.empty() || PassesVendorTest(vendor)) &&
+           (product.empty() || PassesProductTest(product));
 }

@@ -12,3 +12,10 @@ bool PassesVendorTest(const std::wstring& vendorName);
 
 // The product string contains both "ZORVAN" and "WIFI".
 bool PassesProductTest(const std::wstring& productName);
+
+class TJvHidDevice;
+
+// Whether what is known of the device's strings leaves room for a module:
+// each as read from the device or, where that failed, as the system lists
+// it. A string known neither way says nothing.
+bool CouldBeModule(TJvHidDevice& device);

@@ -18,35 +18,37 @@ constexpr uint8_t kRequestTag = 0x00;
 constexpr uint8_t kLoadCode = 0xD1;  // read the configuration; no request data
 constexpr uint8_t kSaveCode = 0xD0;  // write the configuration; data is the write image
 constexpr uint8_t kAccepted = 0x00;  // acknowledgement that means success
-// The only pacing: a module that needs longer to queue its whole reply fails
-// the exchange.
+// The deadline: a module that needs longer to queue its whole reply fails the
+// exchange.
 constexpr int kReplyWaitMs = 200;
 // The input reports the program asks the driver to queue per handle: all the
-// fixed wait can ever collect, since nothing reads the queue during the wait.
+// full wait can ever collect, since nothing reads the queue during it.
 constexpr size_t kReplyQueueReports = 128;
 
-// How the command line runs an exchange. The window uses the plain forms
-// below, with the fixed wait.
+// How an exchange runs. The defaults are what the window and the command line
+// use.
 struct TExchangeOptions {
-    // The reply wait, and with FinishEarly the deadline.
+    // The reply wait, counted from just before the request goes out.
     int WaitMs = kReplyWaitMs;
     // Take the reply as soon as it is certain to be the frame the full wait
     // would take (IsFrameSearchSettled), reading the queue while waiting;
     // also end at once when nothing more could change the outcome (a report
-    // the collection stops at, or a full queue's worth of reports).
-    bool FinishEarly = false;
+    // the collection stops at, or a full queue's worth of reports). Off: sit
+    // out the whole wait and read the queue once, the reference the early
+    // answer is checked against.
+    bool FinishEarly = true;
     // Told about the reports and the outcome of each exchange; nullptr: none.
     TExchangeObserver* Observer = nullptr;
 };
 
-// Discards all input already queued, sends one request frame, blocks the
-// calling thread for waitMs milliseconds (none when 0 or less) and takes the
-// first valid frame among the input queued by then as the reply: true with
-// reply = its data and ack = its code. False, with reply empty and ack
-// untouched, for a null device, when the request did not go out whole (no
-// wait then), or when no valid frame arrived in time. The
-// reply's address and tag are not compared with the request's. A valid
-// 8-byte frame raises FindFrame's Exception, which is not caught here.
+// Discards all input already queued, sends one request frame and takes the
+// first valid frame among the input queued within waitMs milliseconds (none
+// when 0 or less) as the reply, returning as soon as no later input could
+// change which frame that is: true with reply = its data and ack = its code.
+// False, with reply empty and ack untouched, for a null device, when the
+// request did not go out whole (no wait then), or when no valid frame arrived
+// in time. The reply's address and tag are not compared with the request's. A
+// valid 8-byte frame raises FindFrame's Exception, which is not caught here.
 bool Transact(THidDevice* device, uint8_t address, uint8_t tag, uint8_t code,
               const std::string& data, std::string& reply, uint8_t& ack, int waitMs = kReplyWaitMs);
 
@@ -61,9 +63,9 @@ bool LoadConfiguration(THidDevice* device, TZorvanWifiConfiguration& configurati
 bool SaveConfiguration(THidDevice* device, const TZorvanWifiConfiguration& configuration,
                        int waitMs = kReplyWaitMs);
 
-// The same three operations run as options says. With FinishEarly off and no
-// observer they do what the plain forms do; with an observer the link's
-// report observer is taken for the exchange and given back as none.
+// The same three operations run as options says; the forms above are these
+// with the default options. With an observer the link's report observer is
+// taken for the exchange and given back as none.
 bool Transact(THidDevice* device, uint8_t address, uint8_t tag, uint8_t code,
               const std::string& data, std::string& reply, uint8_t& ack,
               const TExchangeOptions& options);

@@ -24,6 +24,11 @@ struct THidDeviceInfo {
     // save, a quick replug) from the one that left: paths are reused, this
     // never is while the system runs. Empty where the platform cannot tell.
     std::string InstanceId;
+    // The manufacturer and product strings as the system lists them, which
+    // needs no right to open the device (Linux: sysfs, USB devices); empty
+    // where the list has none (Windows).
+    std::wstring ListedVendorName;
+    std::wstring ListedProductName;
 };
 
 // The HID calls the platform layer makes, as a table of plain functions: the

@@ -39,6 +39,8 @@ public:
     const std::string& InstanceId() const { return m_info.InstanceId; }
     uint16_t VendorID() const { return m_info.VendorID; }
     uint16_t ProductID() const { return m_info.ProductID; }
+    const std::wstring& ListedVendorName() const { return m_info.ListedVendorName; }
+    const std::wstring& ListedProductName() const { return m_info.ListedProductName; }
 
     // The device's manufacturer, product and serial-number strings. Each is
     // asked of the device (opening it when needed) until one read succeeds,

@@ -43,13 +43,18 @@ std::string InstanceIdOf(const char* path) {
     return error ? std::string() : device.filename().string();
 }
 
+std::wstring TextOf(const wchar_t* text) {
+    return text != nullptr ? std::wstring(text) : std::wstring();
+}
+
 std::vector<THidDeviceInfo> Enumerate() {
     const TEnumerationList list(hid_enumerate(kAnyVendor, kAnyProduct));
     std::vector<THidDeviceInfo> devices;
     for (const hid_device_info* info = list.get(); info != nullptr; info = info->next) {
         if (info->path != nullptr)
-            devices.push_back(
-                {info->path, info->vendor_id, info->product_id, InstanceIdOf(info->path)});
+            devices.push_back({info->path, info->vendor_id, info->product_id,
+                               InstanceIdOf(info->path), TextOf(info->manufacturer_string),
+                               TextOf(info->product_string)});
     }
     return devices;
 }

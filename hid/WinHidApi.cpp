@@ -201,8 +201,9 @@ std::vector<THidDeviceInfo> Enumerate() {
         attributes.Size = sizeof(attributes);
         if (!query || !HidD_GetAttributes(query.Get(), &attributes))
             continue;
+        // The strings are asked of the device itself, also by a user it refuses.
         devices.push_back(
-            {path, attributes.VendorID, attributes.ProductID, ArrivalOf(raw, device)});
+            {path, attributes.VendorID, attributes.ProductID, ArrivalOf(raw, device), {}, {}});
     }
     return devices;
 }

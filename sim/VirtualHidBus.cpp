@@ -105,8 +105,9 @@ std::vector<THidDeviceInfo> TVirtualHidBus::VirtualEnumerate() {
     std::vector<THidDeviceInfo> devices;
     for (const TPlugged& plugged : bus.m_plugged) {
         const TVirtualHidIdentity& identity = plugged.Device->Identity();
-        devices.push_back(
-            {plugged.Path, identity.VendorID, identity.ProductID, plugged.InstanceId});
+        // As sysfs shows them, to every user.
+        devices.push_back({plugged.Path, identity.VendorID, identity.ProductID, plugged.InstanceId,
+                           identity.Manufacturer, identity.Product});
     }
     return devices;
 }

@@ -31,6 +31,8 @@
 #include "MessageBox.h"
 #include "ZorvanApplication.h"
 #include "device/Frame.h"
+#include "hid/JvHidDeviceController.h"
+#include "sim/VirtualBusWatcher.h"
 #include "sim/VirtualForeignDevice.h"
 #include "sim/VirtualHidBus.h"
 #include "sim/VirtualHidDeviceController.h"
@@ -109,6 +111,8 @@ public:
 
     // The texts of the boxes answered so far, in the order they opened.
     const QStringList& Texts() const { return m_texts; }
+    const QStringList& Titles() const { return m_titles; }
+    const QStringList& InformativeTexts() const { return m_informativeTexts; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -120,6 +124,8 @@ protected:
                     m_whileOpen(text);
                 }
                 m_texts << text;
+                m_titles << box->windowTitle();
+                m_informativeTexts << box->informativeText();
                 box->button(QMessageBox::Ok)->click();
             });
         }
@@ -130,6 +136,27 @@ private:
     std::function<void(const QString&)> m_whileOpen;
     TMessageSink m_sink;
     QStringList m_texts;
+    QStringList m_titles;
+    QStringList m_informativeTexts;
+};
+
+// Opening the nodes of the first count devices plugged in fails as it does
+// without the udev rule, and the system says why.
+struct TDeniedNodes {
+    static hid_device* OpenPath(const char* path) {
+        const std::string node(path);
+        for (const std::string& denied : Paths)
+            if (node == denied)
+                return nullptr;
+        return TVirtualHidBus::Api().OpenPath(path);
+    }
+    static TDeviceAccess Probe(const std::string& path) {
+        for (const std::string& denied : Paths)
+            if (path == denied)
+                return TDeviceAccess::PermissionDenied;
+        return TDeviceAccess::OpenFailed;
+    }
+    static inline std::vector<std::string> Paths;
 };
 
 }  // namespace
@@ -156,6 +183,9 @@ private slots:
     void saveSendsControls();
     void refusedSave();
     void rescanWithFocusedRow();
+    void accessHint_data();
+    void accessHint();
+    void messageBoxTitle();
     void unplugFocusedModule();
     void replugBeforeTheWindowHears();
     void plugAnotherDeviceReloads();
@@ -175,6 +205,7 @@ private slots:
     void nameAndPassPhraseBoxes();
     void passPhraseMaskedWithToggle();
     void passPhraseRevealedByKeyboard();
+    void passPhraseNeverUnderItsIcon();
     void passPhraseMaskedAgainOnLoad();
     void everyColumnDrags_data();
     void everyColumnDrags();
@@ -185,6 +216,8 @@ private:
     // Opens the window and waits for its first device change to list
     // expectedRows rows.
     void OpenWindow(int expectedRows);
+    // The same over a bus on which the nodes of TDeniedNodes cannot be opened.
+    void OpenWindowWithDeniedNodes(int expectedRows);
     template <class T>
     T* Child(const char* name) const;
     QTreeView* List() const { return Child<QTreeView>("vstDevice"); }
@@ -204,6 +237,7 @@ private:
 
     std::unique_ptr<TfrmMain> m_window;
     QStringList m_messages;
+    QStringList m_informativeTexts;
 };
 
 std::string TMainWindowTest::Plug(std::shared_ptr<TVirtualHidDevice> device) {
@@ -212,6 +246,17 @@ std::string TMainWindowTest::Plug(std::shared_ptr<TVirtualHidDevice> device) {
 
 void TMainWindowTest::OpenWindow(int expectedRows) {
     m_window = std::make_unique<TfrmMain>(CreateVirtualHidDeviceController());
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QTRY_COMPARE(List()->model()->rowCount(), expectedRows);
+}
+
+void TMainWindowTest::OpenWindowWithDeniedNodes(int expectedRows) {
+    THidApi api = TVirtualHidBus::Api();
+    api.OpenPath = TDeniedNodes::OpenPath;
+    m_window = std::make_unique<TfrmMain>(
+        std::make_unique<TJvHidDeviceController>(api, TVirtualBusWatcher::Create()),
+        TDeniedNodes::Probe);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     QTRY_COMPARE(List()->model()->rowCount(), expectedRows);
@@ -263,12 +308,17 @@ bool TMainWindowTest::LoadSaveEnabled() const {
 }
 
 void TMainWindowTest::initTestCase() {
-    SetMessageSink([this](const QString& text) { m_messages.append(text); });
+    SetMessageSink([this](const QString& text, const QString& informativeText) {
+        m_messages.append(text);
+        m_informativeTexts.append(informativeText);
+    });
 }
 
 void TMainWindowTest::init() {
     TVirtualHidBus::Instance().Reset();
     m_messages.clear();
+    m_informativeTexts.clear();
+    TDeniedNodes::Paths.clear();
 }
 
 void TMainWindowTest::cleanup() {
@@ -592,6 +642,66 @@ void TMainWindowTest::refusedSave() {
     Click("btnSave");
     QCOMPARE(TakeMessages(), QStringList{kSaveFailed});
     QCOMPARE(module->Configuration().Ssid, std::string("Workshop"));
+}
+
+void TMainWindowTest::accessHint_data() {
+    QTest::addColumn<bool>("moduleDenied");
+    QTest::addColumn<bool>("keyboardDenied");
+    QTest::addColumn<bool>("moduleListed");
+    QTest::addColumn<bool>("hinted");
+    QTest::newRow("module denied") << true << false << false << true;
+    // Its strings are read all the same, and they show it is no module.
+    QTest::newRow("keyboard denied") << false << true << false << false;
+    QTest::newRow("access fine") << false << false << false << false;
+    QTest::newRow("module denied, another listed") << true << false << true << false;
+}
+
+void TMainWindowTest::accessHint() {
+    QFETCH(bool, moduleDenied);
+    QFETCH(bool, keyboardDenied);
+    QFETCH(bool, moduleListed);
+    QFETCH(bool, hinted);
+    int rows = 1;
+    const std::string keyboard = Plug(MakeVirtualKeyboard());
+    if (keyboardDenied)
+        TDeniedNodes::Paths.push_back(keyboard);
+    if (moduleDenied) {
+        TDeniedNodes::Paths.push_back(Plug(Module(L"ZW-1")));
+        ++rows;
+    }
+    if (moduleListed) {
+        Plug(Module(L"ZW-2"));
+        ++rows;
+    }
+    OpenWindowWithDeniedNodes(rows);
+    const QString hint = hinted ? QStringLiteral(
+                                      "This user may not open some of the HID devices, which "
+                                      "could be modules. To use the modules, %1.")
+                                      .arg(QString::fromUtf8(kAccessHint))
+                                : QString();
+
+    // Told once the window has listed the devices, unasked.
+    QCOMPARE(TakeMessages(), hinted ? QStringList{kNoDevice} : QStringList());
+    QCOMPARE(std::exchange(m_informativeTexts, {}), hinted ? QStringList{hint} : QStringList());
+
+    Click("btnScan");
+    QCOMPARE(TakeMessages(), moduleListed ? QStringList() : QStringList{kNoDevice});
+    QCOMPARE(std::exchange(m_informativeTexts, {}),
+             moduleListed ? QStringList() : QStringList{hint});
+
+    // Not on the device changes that follow.
+    Plug(MakeVirtualMouse());
+    QTRY_COMPARE(List()->model()->rowCount(), rows + 1);
+    QCOMPARE(TakeMessages(), QStringList());
+}
+
+void TMainWindowTest::messageBoxTitle() {
+    OpenWindow(0);
+    const TBoxAnswerer answerer;
+    Click("btnScan");
+    QCOMPARE(answerer.Texts(), QStringList{kNoDevice});
+    QCOMPARE(answerer.Titles(), QStringList{kCaption});
+    QCOMPARE(answerer.InformativeTexts(), QStringList{QString()});
 }
 
 void TMainWindowTest::rescanWithFocusedRow() {
@@ -989,6 +1099,35 @@ void TMainWindowTest::passPhraseMaskedWithToggle() {
     reveal->trigger();
     QCOMPARE(pass->echoMode(), QLineEdit::Password);
     QVERIFY(pass->toolTip().isEmpty());
+}
+
+// Whatever the pass phrase, shown or masked, scrolled to its start or its
+// end, no glyph is drawn where the control sits: the box looks there as it
+// does with a blank pass phrase.
+void TMainWindowTest::passPhraseNeverUnderItsIcon() {
+    OpenWindow(0);
+    auto* const pass = Child<QLineEdit>("edtPass");
+    auto* const reveal = pass->findChild<QAction*>(QStringLiteral("actRevealPass"));
+    QWidget* control = nullptr;
+    for (QWidget* const child : pass->findChildren<QWidget*>()) {
+        if (child->isVisible() && child->geometry().right() >= pass->width() / 2)
+            control = child;
+    }
+    QVERIFY(control != nullptr);
+    const QRect area = control->geometry();
+    for (const bool revealed : {false, true}) {
+        reveal->setChecked(revealed);
+        // Not empty: an empty box has the colour that says so.
+        pass->setText(QStringLiteral(" "));
+        const QImage empty = pass->grab().toImage().copy(area);
+        for (const int cursor : {0, 30}) {
+            pass->setText(QStringLiteral("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"));
+            pass->setCursorPosition(cursor);
+            QVERIFY2(
+                pass->grab().toImage().copy(area) == empty,
+                qPrintable(QStringLiteral("revealed %1, cursor at %2").arg(revealed).arg(cursor)));
+        }
+    }
 }
 
 // The reveal control takes no keyboard focus: a shortcut in the box does its

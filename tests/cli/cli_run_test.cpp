@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "CliRunFixture.h"
-#include "cli/DeviceAccess.h"
 #include "cli/JsonDocument.h"
 #include "cli/RunProgress.h"
+#include "hid/DeviceAccess.h"
 #include "sim/VirtualModule.h"
 
 namespace {

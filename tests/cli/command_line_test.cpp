@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "cli/CliError.h"
-#include "cli/DeviceAccess.h"
+#include "hid/DeviceAccess.h"
 
 namespace {
 
@@ -217,7 +217,7 @@ TEST(CommandLineTest, HelpDocumentsEveryVerbOptionAndExitCode) {
                              "--debug",
                              "--force",
                              "wpa2aes",
-                             kPermissionExitHelp}) {
+                             "permission denied opening a device"}) {
         SCOPED_TRACE(word);
         EXPECT_NE(help.find(word), std::string::npos);
     }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "cli/CliError.h"
-#include "cli/DeviceAccess.h"
+#include "hid/DeviceAccess.h"
 
 namespace {
 

@@ -269,6 +269,114 @@ TEST(ExchangeFaultSequenceTest, LateAcknowledgementNeverAnswersALaterSave) {
     }
 }
 
+// What one operation gave: its result, the exception it raised and what the
+// module holds afterwards.
+struct TOperationOutcome {
+    bool Succeeded = false;
+    std::string Raised;
+    std::string Stored;
+
+    bool operator==(const TOperationOutcome&) const = default;
+};
+
+TOperationOutcome RunOperation(bool save, const std::function<void(TVirtualModule&)>& arrange,
+                               const std::function<bool(THidDevice*, bool)>& operation) {
+    const auto module = std::make_shared<TVirtualModule>();
+    TVirtualLink virtualLink(module);
+    arrange(*module);
+    TOperationOutcome outcome;
+    try {
+        outcome.Succeeded = operation(&virtualLink.Link(), save);
+    } catch (const Exception& error) {
+        outcome.Raised = error.what();
+    }
+    outcome.Stored = EncodeConfiguration(module->Configuration());
+    return outcome;
+}
+
+// The plain forms take the reply as soon as it is settled; whatever the
+// module does, they must answer what sitting out the whole wait answers.
+TEST(ExchangeEarlyReplyTest, PlainFormsAnswerWhatTheFullWaitAnswers) {
+    constexpr int kWaitMs = 30;
+    struct Row {
+        const char* name;
+        std::function<void(TVirtualModule&)> arrange;
+    };
+    const auto faults = [](const TFault& fault) {
+        return [fault](TVirtualModule& module) { SetFault(module, fault); };
+    };
+    const Row rows[] = {
+        {"prompt reply", faults([](auto&) {})},
+        {"reply one byte per report", faults([](auto& b) { b.ReplyChunkSize = 1; })},
+        {"reply within the wait, split", faults([](auto& b) {
+             b.ReplyDelay = 10ms;
+             b.ReplyChunkSize = 5;
+         })},
+        {"reply after the wait", faults([](auto& b) { b.ReplyDelay = kLate; })},
+        {"refused", faults([](auto& b) { b.Ack = 0x01; })},
+        {"damaged checksum", faults([](auto& b) { b.DamageChecksum = true; })},
+        {"damaged checksum, split", faults([](auto& b) {
+             b.DamageChecksum = true;
+             b.ReplyChunkSize = 3;
+         })},
+        {"count-0 report ahead of the reply",
+         faults([](auto& b) { b.CountZeroReportFirst = true; })},
+        {"codeless frame", faults([](auto& b) { b.EightByteFrame = true; })},
+        {"short load image, data on the save reply", faults([](auto& b) {
+             b.ShortLoadReply = true;
+             b.SaveReplyWithData = true;
+         })},
+        {"stored but unanswered", faults([](auto& b) { b.Silent = true; })},
+        {"request taken short", faults([](auto& b) {
+             b.WritesBeforeFailure = 0;
+             b.ShortWrites = true;
+         })},
+        {"unplugged on the request", faults([](auto& b) { b.UnplugOnRequest = true; })},
+        {"stale reply, then a split reply",
+         [](TVirtualModule& module) {
+             module.QueueStaleReply();
+             SetFault(module, [](auto& b) { b.ReplyChunkSize = 2; });
+         }},
+        {"stale reply, then silence",
+         [](TVirtualModule& module) {
+             module.QueueStaleReply();
+             SetFault(module, [](auto& b) { b.Silent = true; });
+         }},
+    };
+    const auto plain = [](THidDevice* link, bool save) {
+        TZorvanWifiConfiguration record = CallersRecord();
+        return save ? SaveConfiguration(link, EditedConfiguration(), kWaitMs)
+                    : LoadConfiguration(link, record, kWaitMs) &&
+                          EncodeConfiguration(record) ==
+                              EncodeConfiguration(TVirtualModule::DefaultConfiguration());
+    };
+    TExchangeOptions fullWait;
+    fullWait.WaitMs = kWaitMs;
+    fullWait.FinishEarly = false;
+    const auto full = [&fullWait](THidDevice* link, bool save) {
+        TZorvanWifiConfiguration record = CallersRecord();
+        return save ? SaveConfiguration(link, EditedConfiguration(), fullWait)
+                    : LoadConfiguration(link, record, fullWait) &&
+                          EncodeConfiguration(record) ==
+                              EncodeConfiguration(TVirtualModule::DefaultConfiguration());
+    };
+    for (const Row& row : rows) {
+        for (const bool save : {false, true}) {
+            SCOPED_TRACE(std::string(row.name) + (save ? ", save" : ", load"));
+            EXPECT_EQ(RunOperation(save, row.arrange, plain),
+                      RunOperation(save, row.arrange, full));
+        }
+    }
+}
+
+// Finishing at all shows the reply was taken before the wait was over.
+TEST_F(ExchangeTest, PlainFormsReturnOnceTheReplyIsSettled) {
+    constexpr int kHourMs = 3600 * 1000;
+    TZorvanWifiConfiguration record;
+    EXPECT_TRUE(LoadConfiguration(Link(), record, kHourMs));
+    EXPECT_TRUE(SaveConfiguration(Link(), EditedConfiguration(), kHourMs));
+}
+
 // The wait is the only pacing: a reply queued after it is not waited for.
 TEST_F(ExchangeTest, AReplyDueAfterTheWaitIsNotHeard) {
     constexpr int kWaitMs = 100;

@@ -64,10 +64,17 @@ protected:
         m_module->SetConfiguration(configuration);
     }
 
+    // The reference the early answer is held to: the whole wait sat out.
+    static TExchangeOptions FullWait(int waitMs) {
+        TExchangeOptions options;
+        options.WaitMs = waitMs;
+        options.FinishEarly = false;
+        return options;
+    }
+
     TExchangeOptions Options(int waitMs) {
         TExchangeOptions options;
         options.WaitMs = waitMs;
-        options.FinishEarly = true;
         options.Observer = &m_recorder;
         return options;
     }
@@ -91,7 +98,7 @@ TEST_F(ExchangeTraceTest, EarlyReplyGivesWhatTheFullWaitGives) {
     EXPECT_EQ(m_recorder.Summaries[0].ReplyDataSize, kReadImageSize);
 
     TZorvanWifiConfiguration full;
-    ASSERT_TRUE(LoadConfiguration(&m_virtual.Link(), full, kShortWaitMs));
+    ASSERT_TRUE(LoadConfiguration(&m_virtual.Link(), full, FullWait(kShortWaitMs)));
     EXPECT_EQ(EncodeConfiguration(early), EncodeConfiguration(full));
     EXPECT_EQ(early.Mac, full.Mac);
 }
@@ -258,7 +265,7 @@ TEST_F(ExchangeTraceTest, TellsWhyAnExchangeFailed) {
         EXPECT_EQ(m_recorder.Summaries[0].FinishedEarly, row.finishedEarly);
         // What the full wait says of the same fault.
         row.arrange(*m_module);
-        EXPECT_FALSE(LoadConfiguration(&m_virtual.Link(), record, kShortWaitMs));
+        EXPECT_FALSE(LoadConfiguration(&m_virtual.Link(), record, FullWait(kShortWaitMs)));
     }
 }
 

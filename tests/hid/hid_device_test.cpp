@@ -151,7 +151,7 @@ TEST_F(HidDeviceLinkTest, DiscardTakesEveryQueuedReport) {
 }
 
 TEST(HidDeviceLifetimeTest, DestroyingTheLinkDetachesIt) {
-    TJvHidDevice device(TVirtualHidBus::Api(), THidDeviceInfo{"virtual/none", 0, 0, {}});
+    TJvHidDevice device(TVirtualHidBus::Api(), THidDeviceInfo{"virtual/none", 0, 0, {}, {}, {}});
     device.OnUnplug = [](TJvHidDevice&) {};
     {
         THidDevice link;
@@ -199,7 +199,7 @@ TEST_F(HidDeviceLinkTest, DrainJoinsQueuedPayloadsUpToTheFirstReportNotAccepted)
 
 TEST_F(HidDeviceLinkTest, DetachingClearsTheOldDevicesHandlersOnly) {
     TJvHidDevice& attached = m_virtual.HidDevice();
-    TJvHidDevice other(TVirtualHidBus::Api(), THidDeviceInfo{m_virtual.Path(), 0, 0, {}});
+    TJvHidDevice other(TVirtualHidBus::Api(), THidDeviceInfo{m_virtual.Path(), 0, 0, {}, {}, {}});
     for (TJvHidDevice* device : {&attached, &other}) {
         device->OnData = [](TJvHidDevice&, uint8_t, const std::string&) {};
         device->OnDataError = [](TJvHidDevice&, uint32_t) {};

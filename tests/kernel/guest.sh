@@ -33,7 +33,7 @@ mount -t tmpfs -o mode=0755 tmpfs /run
 for package in udev kmod libs; do
     tar -C "$cache/$package" -c . | tar -C / -x --keep-directory-symlink
 done
-modprobe -d "$cache/kernel" -a configfs dummy_hcd libcomposite usb_f_hid usbhid hid_generic
+modprobe -d "$cache/kernel" -a configfs dummy_hcd libcomposite usb_f_hid usbhid hid_generic uhid
 mount -t configfs configfs /sys/kernel/config
 
 install -D -m 0644 "$source_dir/packaging/70-zorvan-wifi.rules" /etc/udev/rules.d/70-zorvan-wifi.rules
@@ -68,6 +68,16 @@ if [[ -n $windows_build ]]; then
     exit
 fi
 
-# kernel_test plugs the gadget in itself, so that it sees udev's events.
-ZORVAN_GADGET_UDC_FILE=$gadget/UDC ZORVAN_GADGET_UDC=$udc ZORVAN_FIRMWARE_STATE=$firmware_state \
-    GTEST_COLOR=no "$build/tests/kernel/kernel_test"
+# The tests plug the gadget in themselves, so that they see udev's events.
+export ZORVAN_GADGET_UDC_FILE=$gadget/UDC ZORVAN_GADGET_UDC=$udc ZORVAN_FIRMWARE_STATE=$firmware_state
+GTEST_COLOR=no "$build/tests/kernel/kernel_test"
+
+window_test=$build/tests/kernel/kernel_window_test
+if [[ ! -x $window_test ]]; then
+    echo "kernel_window_test: not built (no window program in this build)"
+    exit
+fi
+export QT_QPA_PLATFORM=offscreen
+"$window_test" showsLoadsSavesAndFollowsReplug
+# It leaves the gadget plugged in, its node root-only.
+setpriv --reuid=65534 --regid=65534 --clear-groups "$window_test" toldHowToGetAccess

@@ -93,7 +93,6 @@ TEST_F(WindowsExchangeTest, LoadsAndSavesThroughTheDeviceLink) {
     TExchangeDiagnosis diagnosis(g_firmwareState);
     TExchangeOptions options = diagnosis.Options();
     options.WaitMs = kEmulatedReplyWaitMs;
-    options.FinishEarly = true;
 
     TZorvanWifiConfiguration loaded;
     ASSERT_TRUE(LoadConfiguration(&link, loaded, options)) << diagnosis.Describe();

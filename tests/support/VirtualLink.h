@@ -23,7 +23,7 @@ public:
         m_path = TVirtualHidBus::Instance().Plug(m_device);
         const TVirtualHidIdentity& identity = m_device->Identity();
         m_hidDevice = std::make_unique<TJvHidDevice>(
-            api, THidDeviceInfo{m_path, identity.VendorID, identity.ProductID, {}});
+            api, THidDeviceInfo{m_path, identity.VendorID, identity.ProductID, {}, {}, {}});
         if (!m_hidDevice->SetNumInputBuffers(kInputBuffers))
             throw std::runtime_error("the virtual device cannot be opened");
         m_link.SetDevice(m_hidDevice.get());

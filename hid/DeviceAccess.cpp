@@ -1,4 +1,4 @@
-#include "cli/DeviceAccess.h"
+#include "hid/DeviceAccess.h"
 
 #include <cerrno>
 
@@ -8,10 +8,6 @@ const char* const kAccessHint =
     "install the udev rule 70-zorvan-wifi.rules (the package puts it in /lib/udev/rules.d; "
     "from a source tree: sudo cp packaging/70-zorvan-wifi.rules /etc/udev/rules.d/), run "
     "'sudo udevadm control --reload-rules && sudo udevadm trigger', and plug the module in again";
-
-const char* const kPermissionExitHelp =
-    "permission denied opening a device; install the udev rule\n"
-    "     70-zorvan-wifi.rules (see docs/cli.md)";
 
 TDeviceAccess ProbeAccess(const std::string& path) {
     return access(path.c_str(), R_OK | W_OK) != 0 && (errno == EACCES || errno == EPERM)
