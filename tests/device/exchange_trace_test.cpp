@@ -140,10 +140,12 @@ TEST(ExchangeTraceOrderTest, NoOrderOfReportsShowsThePassPhrase) {
         bytes.replace(2, payload.size(), payload);
         return bytes;
     };
-    // One exchange: what its drain met, then (after the request) its reply phase.
+    // One exchange: what its drain met, then (after the request) its reply
+    // phase; and what came in while the request went out.
     struct TExchangeReports {
         std::vector<std::string> Drain;
         std::vector<std::string> Reply;
+        std::vector<std::string> DuringRequest = {};
     };
     struct TRow {
         std::string name;
@@ -173,6 +175,7 @@ TEST(ExchangeTraceOrderTest, NoOrderOfReportsShowsThePassPhrase) {
         rows.push_back({"tail first" + at, {{{}, join(tail, head)}}});
         rows.push_back({"twice" + at, {{{}, join(whole, whole)}}});
         rows.push_back({"head lost" + at, {{{}, tail}}});
+        rows.push_back({"while the request goes out" + at, {{{}, head, tail}}});
         rows.push_back({"noise reading *a ahead of the tail" + at,
                         {{{}, head}, {{}, join({report(std::string("*a\x00\x51", 4))}, tail)}}});
     }
@@ -188,6 +191,8 @@ TEST(ExchangeTraceOrderTest, NoOrderOfReportsShowsThePassPhrase) {
             trace.BeginPhase(TExchangePhase::Request);
             trace.MarkRequestStart();
             trace.ReportSent(report(request), true);
+            for (const std::string& bytes : exchange.DuringRequest)
+                trace.ReportReceived(bytes);
             trace.BeginPhase(TExchangePhase::Reply);
             for (const std::string& bytes : exchange.Reply)
                 trace.ReportReceived(bytes);
