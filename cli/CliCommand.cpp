@@ -59,7 +59,8 @@ constexpr TOptionSpec kOptions[] = {
     {"--force", kWritingVerbs, [](TCliCommand& c) { return &c.Force; }, nullptr,
      "--force              Write a pass phrase that does not suit the security mode\n"
      "                     (WPA and WPA2 need 8 to 63 characters, WEP 5 or 13, or 10\n"
-     "                     or 26 hex digits), or none at all for such a mode."},
+     "                     or 26 hex digits), or none at all for such a mode, or\n"
+     "                     one holding control characters."},
     {"--password-stdin", kWritingVerbs, [](TCliCommand& c) { return &c.PasswordStdin; }, nullptr,
      "--password-stdin     Read the pass phrase from the first line of standard\n"
      "                     input; on a terminal, ask for it twice without echo."},
@@ -198,7 +199,7 @@ int ParseCount(const std::string& text) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
     if (error != std::errc() || end != text.data() + text.size() || count < 1 || count > kMaxCount)
         Fail("--count needs a number from 1 to " + std::to_string(kMaxCount) + ", not '" +
-             EscapeControls(text) + "'");
+             QuotedValue(text) + "'");
     return count;
 }
 
@@ -287,7 +288,7 @@ TCliCommand ParseCommandLine(const std::vector<std::string>& args) {
             }
             const TVerbName* entry = FindVerb(word);
             if (entry == nullptr)
-                Fail("unknown command '" + EscapeControls(word) + "'");
+                Fail("unknown command '" + QuotedValue(word) + "'");
             verb = entry->Verb;
             continue;
         }
@@ -299,7 +300,7 @@ TCliCommand ParseCommandLine(const std::vector<std::string>& args) {
         const std::string name = word.substr(0, equals);
         const TOptionSpec* option = FindOption(name);
         if (option == nullptr)
-            Fail("unknown option '" + EscapeControls(name) + "'");
+            Fail("unknown option '" + QuotedValue(name) + "'");
         if (std::find(given.begin(), given.end(), option) != given.end())
             Fail("option " + name + " given twice");
         given.push_back(option);
@@ -338,8 +339,7 @@ TCliCommand ParseCommandLine(const std::vector<std::string>& args) {
         if (!command.Devices.empty()) {
             const TVerbName* entry = FindVerb(command.Devices.front());
             if (entry == nullptr)
-                Fail("no help for '" + EscapeControls(command.Devices.front()) +
-                     "': not a command");
+                Fail("no help for '" + QuotedValue(command.Devices.front()) + "': not a command");
             command.HelpVerb = entry->Verb;
             command.Devices.clear();
         }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "cli/TextEncoding.h"
 #include "text/Exception.h"
 
 // What the tool's exit status says, worst last among the per-module outcomes
@@ -16,11 +17,16 @@ enum class TExitCode : int {
     OutputFailed = 5,      // the results could not be written
 };
 
+// The longest message a failure carries: whatever input it names, a message
+// stays a line to read.
+constexpr size_t kMaxMessageBytes = 1000;
+
 // A failure that ends the whole run before any module is written; what() is
-// the message for standard error.
+// the message for standard error, cut to kMaxMessageBytes.
 class ECliError : public Exception {
 public:
-    ECliError(TExitCode code, const std::string& message) : Exception(message), m_code(code) {}
+    ECliError(TExitCode code, const std::string& message)
+        : Exception(Shortened(message, kMaxMessageBytes)), m_code(code) {}
     TExitCode Code() const { return m_code; }
 
 private:

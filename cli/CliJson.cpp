@@ -17,6 +17,8 @@ const char* ResultName(TModuleResult result) {
             return "saved";
         case TModuleResult::Mismatch:
             return "mismatch";
+        case TModuleResult::Unacknowledged:
+            return "unacknowledged";
         case TModuleResult::Failed:
             break;
     }

@@ -10,6 +10,17 @@ namespace {
 
 constexpr const char* kProgramName = "zorvan-wifi";
 
+// Flushes out; the message for what was lost, if anything was.
+std::optional<std::string> FlushFailure(std::ostream& out) {
+    errno = 0;
+    out.flush();
+    if (out)
+        return std::nullopt;
+    const int error = errno;
+    return std::string("cannot write the results to standard output") +
+           (error != 0 ? std::string(": ") + std::strerror(error) : std::string());
+}
+
 }  // namespace
 
 void ReportMessage(std::ostream& err, const std::string& message) {
@@ -26,12 +37,16 @@ void WriteTrace(std::ostream& err, const TModuleOutcome& outcome) {
 }
 
 void CheckOutput(std::ostream& out) {
-    errno = 0;
-    out.flush();
+    if (const std::optional<std::string> failure = FlushFailure(out))
+        throw ECliError(TExitCode::OutputFailed, *failure);
+}
+
+std::optional<std::string> WriteResults(std::ostream& out, const std::string& results,
+                                        std::ostream& err, const std::string& fallback) {
     if (out)
-        return;
-    const int error = errno;
-    throw ECliError(TExitCode::OutputFailed,
-                    std::string("cannot write the results to standard output") +
-                        (error != 0 ? std::string(": ") + std::strerror(error) : std::string()));
+        out << results;
+    const std::optional<std::string> failure = FlushFailure(out);
+    if (failure)
+        err << fallback << std::flush;
+    return failure;
 }

@@ -1,6 +1,8 @@
 #include "cli/CliRunner.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "cli/CliCommand.h"
 #include "cli/CliError.h"
@@ -47,10 +49,23 @@ TSettingsText ReadSettingsFile(const std::string& path, std::istream& in) {
 }
 
 // Checks one set of settings as the module will store them, warning about
-// what is allowed but likely a mistake.
+// what is allowed but likely a mistake. where starts every message about
+// them ("" or a table row's place).
 TSettingsChange Validated(const TSettingsText& text, bool force, std::ostream& err,
                           const std::string& where) {
-    const TSettingsChange change = ValidateSettings(text);
+    TSettingsChange change;
+    try {
+        change = ValidateSettings(text);
+    } catch (const ECliError& error) {
+        throw ECliError(error.Code(), where + error.what());
+    }
+    if (change.Password && !force) {
+        if (const std::optional<size_t> position = ControlCharacterPosition(*change.Password))
+            throw ECliError(TExitCode::Usage,
+                            where + "the pass phrase holds a control character (character " +
+                                std::to_string(*position + 1) +
+                                "); a typing or copying mistake? (or give --force)");
+    }
     if (change.Security && change.Password && !force) {
         if (const std::optional<std::string> problem =
                 PassphraseProblem(*change.Security, *change.Password))
@@ -69,7 +84,7 @@ TProvisionPlan PlanWrites(const TCliCommand& command, const TCliEnvironment& env
     TSettingsText base = command.Settings;
     if (command.InputFile)
         base = Overlaid(ReadSettingsFile(*command.InputFile, environment.In), command.Settings);
-    std::map<std::string, TSettingsText> table;
+    std::map<std::string, TTableRow> table;
     if (command.TableFile)
         table = SettingsTableFromJsonLines(
             ReadTextInput(*command.TableFile, environment.In, kMaxInputFileBytes));
@@ -87,8 +102,8 @@ TProvisionPlan PlanWrites(const TCliCommand& command, const TCliEnvironment& env
     if (HasAnyField(base))
         plan.Base = Validated(base, command.Force, environment.Err, "");
     for (const auto& [serial, row] : table)
-        plan.BySerial.emplace(serial, Validated(Overlaid(base, row), command.Force, environment.Err,
-                                                "serial " + EscapeControls(serial) + ": "));
+        plan.BySerial.emplace(serial, Validated(Overlaid(base, row.Settings), command.Force,
+                                                environment.Err, TableRowPlace(row.Line, serial)));
     return plan;
 }
 
@@ -158,15 +173,41 @@ int RunWrite(const TCliCommand& command, const TSettingsChange& change,
              const TCliEnvironment& environment) {
     const std::vector<TModuleChange> changes(modules.size(), TModuleChange{change, {}});
     const std::vector<TModuleOutcome> outcomes = WriteModules(modules, changes, work);
-    if (command.Json) {
-        environment.Out << FormatJson(OutcomesJson(outcomes, true, false));
-    } else {
-        for (const TModuleOutcome& outcome : outcomes)
-            if (Succeeded(outcome.Result))
-                environment.Out << ModuleLabel(*outcome.Device) << ": " << outcome.Message << '\n';
-    }
+    std::string lines;
+    for (const TModuleOutcome& outcome : outcomes)
+        if (Succeeded(outcome.Result))
+            lines += ModuleLabel(*outcome.Device) + ": " + outcome.Message + '\n';
+    const std::optional<std::string> lost = WriteResults(
+        environment.Out, command.Json ? FormatJson(OutcomesJson(outcomes, true, false)) : lines,
+        environment.Err, lines);
     ReportOutcomes(environment.Err, outcomes);
+    if (lost)
+        throw ECliError(TExitCode::OutputFailed, *lost + "; the outcomes went to standard error");
     return static_cast<int>(Worst(outcomes));
+}
+
+// The most symbolic links followed from one name, as the system itself allows.
+constexpr int kMaxLinks = 40;
+
+// The file that writing to path (UTF-8) lands in: through every symbolic
+// link, the name the last one gives, which may not exist yet; path itself
+// when it is no link. Replacing the link instead would leave the file it
+// names, which the user meant, unchanged.
+std::string ThroughLinks(const std::string& path) {
+    std::filesystem::path name = PathFromUtf8(path);
+    for (int links = 0;; ++links) {
+        std::error_code error;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(name, error)))
+            return links == 0 ? path : Utf8FromPath(name);
+        if (links == kMaxLinks)
+            throw ECliError(TExitCode::OutputFailed,
+                            "cannot write " + EscapePath(path) + ": too many symbolic links");
+        const std::filesystem::path next = std::filesystem::read_symlink(name, error);
+        if (error)
+            throw ECliError(TExitCode::OutputFailed,
+                            "cannot write " + EscapePath(path) + ": " + error.message());
+        name = next.is_absolute() ? next : name.parent_path() / next;
+    }
 }
 
 int RunExport(const TCliCommand& command, const TDeviceEntry& module, const TModuleWork& work,
@@ -187,9 +228,14 @@ int RunExport(const TCliCommand& command, const TDeviceEntry& module, const TMod
         environment.Out << document;
         return static_cast<int>(TExitCode::Success);
     }
+    const std::string target = ThroughLinks(*command.OutputFile);
     bool replaced = false;
-    ReplaceFile(*command.OutputFile, document, replaced);
-    if (replaced)
+    ReplaceFile(target, document, replaced);
+    if (target != *command.OutputFile)
+        ReportMessage(environment.Err, std::string(replaced ? "replaced " : "wrote ") +
+                                           EscapePath(target) + " through the symbolic link " +
+                                           EscapePath(*command.OutputFile));
+    else if (replaced)
         ReportMessage(environment.Err, "replaced " + EscapePath(*command.OutputFile));
     return static_cast<int>(TExitCode::Success);
 }

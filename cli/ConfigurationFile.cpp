@@ -87,14 +87,21 @@ TSettingsText SettingsFromJson(const TJson& document) {
                        " expected; the file was written by another version of the tool");
         } else if (std::find(std::begin(kInformationOnly), std::end(kInformationOnly), name) ==
                    std::end(kInformationOnly)) {
-            Reject("unknown member \"" + EscapeControls(name) + "\"");
+            Reject("unknown member \"" + QuotedValue(name) + "\"");
         }
     }
     return text;
 }
 
-std::map<std::string, TSettingsText> SettingsTableFromJsonLines(const std::string& text) {
-    std::map<std::string, TSettingsText> table;
+std::string TableRowPlace(int line, const std::string& serial) {
+    return "table line " + std::to_string(line) + " (serial " + QuotedValue(serial) + "): ";
+}
+
+std::map<std::string, TTableRow> SettingsTableFromJsonLines(const std::string& text) {
+    // Checked whole, so a position names the table's own line.
+    if (const std::string problem = Utf8Problem(text); !problem.empty())
+        throw ECliError(TExitCode::Usage, "table: " + problem);
+    std::map<std::string, TTableRow> table;
     std::istringstream lines(text);
     std::string line;
     for (int number = 1; std::getline(lines, line); ++number) {
@@ -110,16 +117,21 @@ std::map<std::string, TSettingsText> SettingsTableFromJsonLines(const std::strin
             throw ECliError(TExitCode::Usage,
                             where + "a JSON object with a \"serial\" string is expected");
         const std::string serial = row[kSerialMember].get<std::string>();
+        const std::string place = TableRowPlace(number, serial);
         row.erase(kSerialMember);
         TSettingsText settings;
         try {
             settings = SettingsFromJson(row);
         } catch (const ECliError& error) {
-            throw ECliError(TExitCode::Usage, where + error.what());
+            throw ECliError(TExitCode::Usage, place + error.what());
         }
-        if (!table.emplace(serial, std::move(settings)).second)
+        // A row of a serial alone would load the module and save it back
+        // unchanged, and count that as written.
+        if (!HasAnyField(settings))
             throw ECliError(TExitCode::Usage,
-                            where + "serial number " + EscapeControls(serial) + " given twice");
+                            place + "the row gives no setting besides the serial");
+        if (!table.emplace(serial, TTableRow{number, std::move(settings)}).second)
+            throw ECliError(TExitCode::Usage, place + "serial number given twice");
     }
     return table;
 }

@@ -22,11 +22,22 @@ constexpr size_t kMaxInputFileBytes = 4 * 1024 * 1024;
 // message is escaped for a terminal.
 TSettingsText SettingsFromJson(const TJson& document);
 
+// One row of a table: the settings for one serial number and the line that
+// gives them, for messages.
+struct TTableRow {
+    int Line = 0;
+    TSettingsText Settings;
+};
+
 // Settings per serial number: one JSON object per line, each with "serial"
-// (a non-empty string) and the members of an import file. Blank lines are
-// skipped; a serial number given twice is an error. Throws ECliError with
-// TExitCode::Usage naming the line.
-std::map<std::string, TSettingsText> SettingsTableFromJsonLines(const std::string& text);
+// (a non-empty string), the members of an import file, and at least one
+// setting. Blank lines are skipped; a serial number given twice is an error.
+// Throws ECliError with TExitCode::Usage naming the line and, once it is
+// known, the serial number.
+std::map<std::string, TTableRow> SettingsTableFromJsonLines(const std::string& text);
+
+// "table line N (serial S): ", the start of a message about that row.
+std::string TableRowPlace(int line, const std::string& serial);
 
 // The content of the file at path, or of in for "-", without a UTF-8
 // byte-order mark at its start. Throws ECliError with TExitCode::Usage,

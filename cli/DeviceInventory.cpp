@@ -20,9 +20,14 @@ std::vector<TDeviceEntry> TakeInventory(TJvHidDeviceController& controller,
 
 std::vector<TDeviceEntry> TakeNewDevices(TJvHidDeviceController& controller,
                                          const TAccessProbe& probeAccess,
-                                         std::set<const TJvHidDevice*>& seen) {
+                                         std::set<const TJvHidDevice*>& seen,
+                                         std::set<const TJvHidDevice*>* present) {
     std::vector<TDeviceEntry> entries;
+    if (present != nullptr)
+        present->clear();
     controller.OnEnumerate = [&](TJvHidDevice& HidDev, int Idx) {
+        if (present != nullptr)
+            present->insert(&HidDev);
         if (!seen.insert(&HidDev).second)
             return true;
         TDeviceEntry entry;

@@ -36,10 +36,12 @@ std::vector<TDeviceEntry> TakeInventory(TJvHidDeviceController& controller,
 
 // As TakeInventory, for the devices not in seen only, each of which is then
 // added to seen: what arrived since the last call, for a run that watches
-// devices come and go.
+// devices come and go. present, when not null, is filled with every device
+// plugged in now, new or not.
 std::vector<TDeviceEntry> TakeNewDevices(TJvHidDeviceController& controller,
                                          const TAccessProbe& probeAccess,
-                                         std::set<const TJvHidDevice*>& seen);
+                                         std::set<const TJvHidDevice*>& seen,
+                                         std::set<const TJvHidDevice*>* present = nullptr);
 
 // "ok", "denied", "system", "busy" or "failed", as `list` shows access.
 const char* AccessName(TDeviceAccess access);

@@ -18,10 +18,19 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The part of the library's message after its "[json.exception...] " tag.
-std::string PlainMessage(const std::string& what) {
-    const size_t tagEnd = what.find("] ");
-    return tagEnd == std::string::npos ? what : what.substr(tagEnd + 2);
+// The library's reason, without its tag and position (given as ours) and
+// without the input it quotes after "last read", which may be a pass phrase.
+std::string Reason(const std::string& what) {
+    constexpr std::string_view kQuoteStart = "; last read: ";
+    constexpr std::string_view kSyntaxError = "syntax error";
+    std::string reason = what;
+    const size_t syntax = reason.find(kSyntaxError);
+    if (syntax != std::string::npos)
+        reason.erase(0, syntax);
+    const size_t quote = reason.find(kQuoteStart);
+    if (quote != std::string::npos)
+        reason.erase(quote);
+    return reason;
 }
 
 }  // namespace
@@ -54,7 +63,7 @@ bool ParseJson(std::string_view text, TJson& value, std::string& error) {
                     throw EJsonRefused("an object with more than " +
                                        std::to_string(kMaxJsonMembers) + " members");
                 if (!names.back().insert(parsed.get<std::string>()).second)
-                    throw EJsonRefused("member \"" + EscapeControls(parsed.get<std::string>()) +
+                    throw EJsonRefused("member \"" + QuotedValue(parsed.get<std::string>()) +
                                        "\" given twice");
                 break;
             case TJson::parse_event_t::object_end:
@@ -66,14 +75,31 @@ bool ParseJson(std::string_view text, TJson& value, std::string& error) {
         }
         return true;
     };
+    // The reader takes a NUL byte for the end of the text, and names bytes
+    // that are not UTF-8 by quoting them.
+    if (const std::string problem = Utf8Problem(text); !problem.empty()) {
+        error = problem;
+        return false;
+    }
+    if (const size_t nul = text.find('\0'); nul != std::string_view::npos) {
+        error = "a NUL byte at " + TextPosition(text, nul);
+        return false;
+    }
     try {
         TJson parsed = TJson::parse(text.begin(), text.end(), check);
         value = std::move(parsed);
         return true;
     } catch (const EJsonRefused& refused) {
         error = refused.what();
+    } catch (const TJson::parse_error& failure) {
+        // byte is one past the byte the reader stopped at.
+        error = TextPosition(text, failure.byte == 0 ? 0 : failure.byte - 1) + ": " +
+                EscapeControls(Reason(failure.what()));
+    } catch (const TJson::out_of_range&) {
+        // The only one the reader raises: a number beyond a double's range.
+        error = "a number too large to be read";
     } catch (const TJson::exception& failure) {
-        error = EscapeControls(PlainMessage(failure.what()));
+        error = EscapeControls(Reason(failure.what()));
     }
     return false;
 }

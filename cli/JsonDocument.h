@@ -22,8 +22,10 @@ std::string FormatJson(const TJson& value);
 // value on one line, ending in a line break: one record of a JSON-lines stream.
 std::string FormatJsonLine(const TJson& value);
 
-// Reads one JSON document (RFC 8259) strictly: nothing but white space may
-// follow it, no object may name a member twice or hold more than
-// kMaxJsonMembers, and nesting is at most kMaxJsonDepth deep. False, with value untouched and error
-// saying what is wrong and where (escaped for a terminal), otherwise.
+// Reads one JSON document (RFC 8259) strictly: UTF-8 with no NUL byte,
+// nothing but white space after it, no object naming a member twice or
+// holding more than kMaxJsonMembers, nesting at most kMaxJsonDepth deep.
+// False, with value untouched and error saying what is wrong and where (line
+// and column), otherwise. error never quotes the text: what is wrong may sit
+// inside a pass phrase.
 bool ParseJson(std::string_view text, TJson& value, std::string& error);

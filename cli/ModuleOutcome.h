@@ -13,7 +13,10 @@ enum class TModuleResult {
     Verified,  // set, import: saved and loaded back unchanged
     Saved,     // set, import with --no-verify
     Mismatch,  // saved, but loaded back with differing fields
-    Failed,    // no answer, refused, damaged reply
+    // set, import: the save was not acknowledged, but the module loaded back
+    // holds the settings written
+    Unacknowledged,
+    Failed,  // no answer, refused, damaged reply
 };
 
 // What happened to one module.
@@ -24,6 +27,10 @@ struct TModuleOutcome {
     std::vector<std::string> DifferingFields;               // Mismatch only
     std::optional<TZorvanWifiConfiguration> Configuration;  // Loaded only
     std::vector<std::string> Trace;  // with --debug: the exchanges, line by line
+    // The module holds the settings written, as far as is known: the save was
+    // acknowledged, or the module loaded back shows them. What provision's
+    // summary counts as written.
+    bool Stored = false;
 };
 
 inline bool Succeeded(TModuleResult result) {

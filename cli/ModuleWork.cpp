@@ -113,6 +113,29 @@ void Load(THidDevice& link, const TExchangeOptions& options, TModuleOutcome& out
     outcome.Configuration = configuration;
 }
 
+// A save without a good acknowledgement may still have been stored (the
+// reply lost, or the module slow to send it): the module loaded back once
+// tells which.
+void JudgeUnacknowledgedSave(THidDevice& link, const TExchangeOptions& options,
+                             const TZorvanWifiConfiguration& written, TModuleOutcome& outcome) {
+    TZorvanWifiConfiguration loaded;
+    if (!LoadConfiguration(&link, loaded, options)) {
+        outcome.Message =
+            "not saved as far as is known: no acknowledgement, and loading the "
+            "module back failed";
+        return;
+    }
+    if (!DifferingFields(written, loaded).empty()) {
+        outcome.Message =
+            "not saved: no acknowledgement, and the module loaded back holds "
+            "other settings";
+        return;
+    }
+    outcome.Result = TModuleResult::Unacknowledged;
+    outcome.Stored = true;
+    outcome.Message = "saved, but the module did not acknowledge it";
+}
+
 void Write(THidDevice& link, const TExchangeOptions& options, const TSettingsChange& change,
            const TModuleWork& work, TModuleOutcome& outcome) {
     TZorvanWifiConfiguration written;
@@ -129,9 +152,10 @@ void Write(THidDevice& link, const TExchangeOptions& options, const TSettingsCha
         }
     }
     if (!SaveConfiguration(&link, written, options)) {
-        outcome.Message = kSaveFailedMessage;
+        JudgeUnacknowledgedSave(link, options, written, outcome);
         return;
     }
+    outcome.Stored = true;
     if (!work.Verify) {
         outcome.Result = TModuleResult::Saved;
         outcome.Message = "saved, not verified";
@@ -144,6 +168,7 @@ void Write(THidDevice& link, const TExchangeOptions& options, const TSettingsCha
     }
     outcome.DifferingFields = DifferingFields(written, loaded);
     if (!outcome.DifferingFields.empty()) {
+        outcome.Stored = false;
         outcome.Result = TModuleResult::Mismatch;
         outcome.Message = "saved, but these fields differ when loaded back:";
         for (const std::string& field : outcome.DifferingFields)

@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 
 #include "cli/CliError.h"
 #include "cli/ConfigurationFile.h"
@@ -27,7 +29,8 @@ TLineRead ReadFirstLine(std::istream& in, std::string& line) {
     if (!any || in.bad())
         return TLineRead::NoLine;
     SkipByteOrderMark(line);
-    if (!line.empty() && line.back() == '\r')
+    // A file saved on Windows and edited again may end its line in several.
+    while (!line.empty() && line.back() == '\r')
         line.pop_back();
     return TLineRead::Line;
 }
@@ -38,6 +41,8 @@ std::string TakeLine(std::istream& in, const std::string& source, const std::str
     std::string line;
     switch (ReadFirstLine(in, line)) {
         case TLineRead::Line:
+            if (const std::string problem = Utf8Problem(line); !problem.empty())
+                throw ECliError(TExitCode::Usage, "the pass phrase in " + source + ": " + problem);
             return line;
         case TLineRead::TooLong:
             throw ECliError(TExitCode::Usage, "the first line of " + source + " is longer than " +
@@ -49,12 +54,32 @@ std::string TakeLine(std::istream& in, const std::string& source, const std::str
     throw ECliError(TExitCode::Usage, "no pass phrase " + where);
 }
 
+// What a path names that no line can be read from, for a message; null for a
+// file, a pipe or a terminal (a pass phrase may come from another program or
+// /dev/stdin), and for a path that does not exist (opening it says so).
+const char* NotAFile(const std::filesystem::path& path) {
+    std::error_code error;
+    switch (std::filesystem::status(path, error).type()) {
+        case std::filesystem::file_type::directory:
+            return "a directory";
+        case std::filesystem::file_type::block:
+            return "a block device";
+        case std::filesystem::file_type::socket:
+            return "a socket";
+        default:
+            break;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 std::optional<std::string> ReadPassphrase(const TCliCommand& command, std::istream& in,
                                           const TSecretPrompt& prompt) {
     if (command.PasswordFile) {
         const std::string name = EscapePath(*command.PasswordFile);
+        if (const char* kind = NotAFile(PathFromUtf8(*command.PasswordFile)))
+            throw ECliError(TExitCode::Usage, name + " is " + kind + ", not a pass-phrase file");
         std::ifstream file(PathFromUtf8(*command.PasswordFile), std::ios::binary);
         if (!file)
             throw ECliError(TExitCode::Usage, "cannot read " + name + ": " + std::strerror(errno));
@@ -73,6 +98,8 @@ std::optional<std::string> ReadPassphrase(const TCliCommand& command, std::istre
             throw ECliError(TExitCode::Usage, "no pass phrase typed");
         if (line != repeated)
             throw ECliError(TExitCode::Usage, "the two pass phrases typed differ");
+        if (const std::string problem = Utf8Problem(line); !problem.empty())
+            throw ECliError(TExitCode::Usage, "the pass phrase typed: " + problem);
         return line;
     }
     return TakeLine(in, "standard input", "on standard input");

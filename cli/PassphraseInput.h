@@ -22,9 +22,11 @@ constexpr size_t kMaxPassphraseLineBytes = 1024;
 // - --password-stdin: with prompt (standard input is a terminal) typed twice
 //   without echo, else the first line of in.
 // A line loses a leading UTF-8 byte-order mark and its "\n" or "\r\n"
-// ending; an empty line is an empty pass phrase. At most
-// kMaxPassphraseLineBytes are read, whatever the source holds. Throws
-// ECliError with TExitCode::Usage when there is no line to read, the line is
-// longer, the file cannot be read, or the two typed lines differ.
+// ending, and every "\r" left at its end; an empty line is an empty pass
+// phrase. At most kMaxPassphraseLineBytes are read, whatever the source holds.
+// Throws ECliError with TExitCode::Usage when there is no line to read, the
+// line is longer or is not UTF-8 (UTF-16, a code page), FILE is a directory
+// (or a block device or socket) or cannot be read, or the two typed lines
+// differ; no message shows a character of the line.
 std::optional<std::string> ReadPassphrase(const TCliCommand& command, std::istream& in,
                                           const TSecretPrompt& prompt);

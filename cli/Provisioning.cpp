@@ -1,7 +1,10 @@
 #include "cli/Provisioning.h"
 
 #include <algorithm>
+#include <map>
+#include <optional>
 #include <set>
+#include <utility>
 
 #include "cli/ChangeWait.h"
 #include "cli/CliError.h"
@@ -14,15 +17,30 @@
 
 namespace {
 
-TModuleChange ChangeFor(const TProvisionPlan& plan, const TDeviceEntry& entry) {
+std::string SerialText(const std::string& serial) {
+    return serial.empty() ? std::string("(none)") : QuotedValue(serial);
+}
+
+// A table row belongs to one module: when several plugged-in modules report
+// its serial number, it goes to none, since a static address written twice
+// breaks both. sameSerial: the other modules plugged in now with entry's
+// serial number, labelled.
+TModuleChange ChangeFor(const TProvisionPlan& plan, const TDeviceEntry& entry,
+                        const std::vector<std::string>& sameSerial) {
     const auto row = plan.BySerial.find(entry.SerialNumber);
-    if (row != plan.BySerial.end())
-        return {row->second, {}};
+    if (row != plan.BySerial.end()) {
+        if (sameSerial.empty())
+            return {row->second, {}};
+        std::string others;
+        for (const std::string& label : sameSerial)
+            others += (others.empty() ? "" : ", ") + label;
+        return {std::nullopt, "serial number " + SerialText(entry.SerialNumber) +
+                                  " is also reported by " + others +
+                                  "; its table row is written to none of them"};
+    }
     if (plan.Base)
         return {plan.Base, {}};
-    return {std::nullopt, "serial number " +
-                              (entry.SerialNumber.empty() ? std::string("(none)")
-                                                          : EscapeControls(entry.SerialNumber)) +
+    return {std::nullopt, "serial number " + SerialText(entry.SerialNumber) +
                               " is not in the table; not written"};
 }
 
@@ -36,10 +54,14 @@ int RunProvision(const TCliCommand& command, const TProvisionPlan& plan, TDevice
     const TChangeWaitable stop =
         environment.StopWaitable ? environment.StopWaitable() : kNoChangeWaitable;
     std::set<const TJvHidDevice*> seen;
+    std::set<const TJvHidDevice*> present;
+    // Every module met so far, by its device: serial number and label.
+    std::map<const TJvHidDevice*, std::pair<std::string, std::string>> modulesMet;
     std::set<std::string> deniedReported;
     TExitCode worst = TExitCode::Success;
     int done = 0;
-    int verified = 0;
+    int written = 0;
+    std::optional<std::string> lost;
     ReportMessage(environment.Err, command.Count
                                        ? "waiting for " + std::to_string(*command.Count) +
                                              " module(s) (Ctrl-C to stop)"
@@ -48,7 +70,7 @@ int RunProvision(const TCliCommand& command, const TProvisionPlan& plan, TDevice
         controller.DeviceChange();
         std::vector<const TDeviceEntry*> modules;
         const std::vector<TDeviceEntry> arrived =
-            TakeNewDevices(controller, backend.ProbeAccess, seen);
+            TakeNewDevices(controller, backend.ProbeAccess, seen, &present);
         for (const TDeviceEntry& entry : arrived) {
             if (entry.Access == TDeviceAccess::PermissionDenied &&
                 deniedReported.insert(entry.Path).second)
@@ -56,28 +78,39 @@ int RunProvision(const TCliCommand& command, const TProvisionPlan& plan, TDevice
                     environment.Err,
                     "permission denied opening " + EscapePath(entry.Path) +
                         ", so a module there cannot be recognised: " + DeviceAccessHint());
+            if (entry.IsModule && entry.Device != nullptr)
+                modulesMet[entry.Device] = {entry.SerialNumber, ModuleLabel(entry)};
             if (entry.IsModule &&
                 (!command.Count || done + static_cast<int>(modules.size()) < *command.Count))
                 modules.push_back(&entry);
         }
         std::vector<TModuleChange> changes;
-        for (const TDeviceEntry* entry : modules)
-            changes.push_back(ChangeFor(plan, *entry));
+        for (const TDeviceEntry* entry : modules) {
+            std::vector<std::string> sameSerial;
+            for (const auto& [device, met] : modulesMet)
+                if (device != entry->Device && present.count(device) != 0 &&
+                    met.first == entry->SerialNumber)
+                    sameSerial.push_back(met.second);
+            changes.push_back(ChangeFor(plan, *entry, sameSerial));
+        }
         const std::vector<TModuleOutcome> outcomes = WriteModules(modules, changes, work);
+        std::string results;
+        std::string lines;
         for (const TModuleOutcome& outcome : outcomes) {
             WriteTrace(environment.Err, outcome);
-            if (command.Json)
-                environment.Out << FormatJsonLine(OutcomeJson(outcome, true, false));
-            else
-                environment.Out << ModuleLabel(*outcome.Device) << ": " << outcome.Message << '\n';
+            const std::string line = ModuleLabel(*outcome.Device) + ": " + outcome.Message + '\n';
+            results += command.Json ? FormatJsonLine(OutcomeJson(outcome, true, false)) : line;
+            lines += line;
             worst = std::max(worst, ExitCodeOf(outcome.Result));
-            if (Succeeded(outcome.Result))
-                ++verified;
+            if (outcome.Stored)
+                ++written;
             ++done;
         }
-        // A watcher of the stream sees each module as it is done.
-        CheckOutput(environment.Out);
-        if (command.Count && done >= *command.Count)
+        // A watcher of the stream sees each module as it is done. Once the
+        // stream is gone, the run stops after the modules in hand: nobody
+        // would learn of the ones after.
+        lost = WriteResults(environment.Out, results, environment.Err, lines);
+        if (lost || (command.Count && done >= *command.Count))
             break;
         if (environment.OnWaiting)
             environment.OnWaiting();
@@ -85,7 +118,9 @@ int RunProvision(const TCliCommand& command, const TProvisionPlan& plan, TDevice
             break;
     }
     ReportMessage(environment.Err, "provisioned " + std::to_string(done) +
-                                       " module(s): " + std::to_string(verified) + " written, " +
-                                       std::to_string(done - verified) + " failed");
+                                       " module(s): " + std::to_string(written) + " written, " +
+                                       std::to_string(done - written) + " failed");
+    if (lost)
+        throw ECliError(TExitCode::OutputFailed, *lost + "; the outcomes went to standard error");
     return static_cast<int>(worst);
 }

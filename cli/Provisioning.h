@@ -23,6 +23,11 @@ struct TProvisionPlan {
 // Modules that arrive together are written at the same time; the controller
 // is asked for changes again once they are done, so arrivals meanwhile are
 // found then. Each device is written at most once: one that leaves and comes
-// back is a new device.
+// back is a new device. A table row is written to no module while another
+// plugged-in module reports the same serial number. The summary on
+// environment.Err counts as written the modules that hold the settings
+// (TModuleOutcome::Stored). When environment.Out cannot be written, the
+// lines go to environment.Err, the run stops after the modules in hand, and,
+// after the summary, throws ECliError with TExitCode::OutputFailed.
 int RunProvision(const TCliCommand& command, const TProvisionPlan& plan, TDeviceBackend& backend,
                  const TCliEnvironment& environment);

@@ -39,7 +39,7 @@ std::string ValidateStoredText(const std::string& what, const std::string& utf8,
 TIpOctets ValidateAddress(const std::string& what, const std::string& text) {
     TIpOctets octets{};
     if (!TextToIp(octets, text))
-        Reject("invalid " + what + " '" + EscapeControls(text) +
+        Reject("invalid " + what + " '" + QuotedValue(text) +
                "': four numbers 0 to 255 separated by dots expected");
     return octets;
 }
@@ -53,6 +53,9 @@ constexpr uint8_t kLastWpaCode = 7;
 constexpr size_t kWepKeyCharacters[] = {5, 13};
 constexpr size_t kWepKeyHexDigits[] = {10, 26};
 constexpr unsigned kBitsPerOctet = 8;
+constexpr uint8_t kFirstPrintableByte = 0x20;
+constexpr uint8_t kDeleteByte = 0x7F;
+constexpr uint8_t kLastC1ControlByte = 0x9F;
 
 bool IsHexDigits(const std::string& text) {
     return std::all_of(text.begin(), text.end(),
@@ -104,6 +107,16 @@ std::optional<std::string> PassphraseProblem(uint8_t security, const std::string
            (size == 0 ? std::string("none is set") : std::to_string(size) + " characters given");
 }
 
+std::optional<size_t> ControlCharacterPosition(const std::string& password) {
+    const auto control = std::find_if(password.begin(), password.end(), [](char c) {
+        const auto byte = static_cast<uint8_t>(c);
+        return byte < kFirstPrintableByte || (byte >= kDeleteByte && byte <= kLastC1ControlByte);
+    });
+    if (control == password.end())
+        return std::nullopt;
+    return static_cast<size_t>(control - password.begin());
+}
+
 bool IsContiguousMask(const TIpOctets& mask) {
     uint32_t bits = 0;
     for (const uint8_t octet : mask)
@@ -122,14 +135,14 @@ TSettingsChange ValidateSettings(const TSettingsText& text) {
     if (text.Security) {
         uint8_t code = 0;
         if (!ParseSecurityMode(*text.Security, code))
-            Reject("unknown security mode '" + EscapeControls(*text.Security) +
+            Reject("unknown security mode '" + QuotedValue(*text.Security) +
                    "': give a code 0 to 7 or a name such as wpa2aes (see zorvan-wifi --help)");
         change.Security = code;
     }
     if (text.Dhcp) {
         const std::string value = Lowered(*text.Dhcp);
         if (value != "on" && value != "off")
-            Reject("DHCP must be on or off, not '" + EscapeControls(*text.Dhcp) + "'");
+            Reject("DHCP must be on or off, not '" + QuotedValue(*text.Dhcp) + "'");
         change.Dhcp = value == "on";
     }
     if (text.Ip)

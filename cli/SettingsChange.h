@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -47,6 +48,10 @@ TSettingsChange ValidateSettings(const TSettingsText& text);
 // 63 characters; WEP modes (1, 2) a key of 5 or 13 characters or of 10 or 26
 // hex digits; an open network (0) and codes of 8 or more take anything.
 std::optional<std::string> PassphraseProblem(uint8_t security, const std::string& password);
+
+// Where the first control character (0x00..0x1F, 0x7F..0x9F) of a pass phrase
+// (Latin-1 bytes) stands, counted from 0; nothing when it holds none.
+std::optional<size_t> ControlCharacterPosition(const std::string& password);
 
 // True when mask is a run of one bits followed by zero bits only.
 bool IsContiguousMask(const TIpOctets& mask);

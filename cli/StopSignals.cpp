@@ -20,6 +20,14 @@ void RaiseOnStopSignals(const TStopNotice& notice) {
     sigemptyset(&stop.sa_mask);
     sigaction(SIGINT, &stop, nullptr);
     sigaction(SIGTERM, &stop, nullptr);
+    sigaction(SIGHUP, &stop, nullptr);
 }
 
 void FinishBeforeConsoleCloses(TRunProgress&) {}
+
+void FailWritesToClosedPipes() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, nullptr);
+}

@@ -62,3 +62,5 @@ void FinishBeforeConsoleCloses(TRunProgress& progress) {
     g_progress = &progress;
     InstallHandler();
 }
+
+void FailWritesToClosedPipes() {}

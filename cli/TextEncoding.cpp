@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
+#include <string>
 #include <type_traits>
 
 namespace {
@@ -29,6 +31,9 @@ constexpr uint8_t kThreeByteTag = 0xE0;
 constexpr uint8_t kFourByteTag = 0xF0;
 
 constexpr uint8_t kFirstPrintable = 0x20;
+constexpr std::string_view kCutMark = "...";
+constexpr std::string_view kUtf16LittleEndianMark = "\xFF\xFE";
+constexpr std::string_view kUtf16BigEndianMark = "\xFE\xFF";
 constexpr uint8_t kDelete = 0x7F;
 constexpr uint32_t kLastC1Control = 0x9F;
 
@@ -94,6 +99,37 @@ bool IsControl(uint32_t codePoint) {
     return codePoint < kFirstPrintable || (codePoint >= kDelete && codePoint <= kLastC1Control);
 }
 
+// Characters a terminal draws as nothing or uses to reorder the text around
+// them (Unicode's format characters, and the line and paragraph separators):
+// a module's name holding U+202E would show a message's end backwards.
+struct TCodeRange {
+    uint32_t First;
+    uint32_t Last;
+};
+constexpr TCodeRange kInvisibleFormats[] = {
+    {0x00AD, 0x00AD},   {0x0600, 0x0605},   {0x061C, 0x061C},   {0x06DD, 0x06DD},
+    {0x070F, 0x070F},   {0x08E2, 0x08E2},   {0x180E, 0x180E},   {0x200B, 0x200F},
+    {0x2028, 0x202E},   {0x2060, 0x2064},   {0x2066, 0x206F},   {0xFEFF, 0xFEFF},
+    {0xFFF9, 0xFFFB},   {0x110BD, 0x110BD}, {0x110CD, 0x110CD}, {0x13430, 0x1343F},
+    {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0001, 0xE0001}, {0xE0020, 0xE007F},
+};
+
+bool IsInvisibleFormat(uint32_t codePoint) {
+    return std::any_of(std::begin(kInvisibleFormats), std::end(kInvisibleFormats),
+                       [codePoint](const TCodeRange& range) {
+                           return codePoint >= range.First && codePoint <= range.Last;
+                       });
+}
+
+void AppendCodePointEscape(std::string& out, uint32_t codePoint) {
+    char text[16];
+    if (codePoint <= kLastThreeByte)
+        std::snprintf(text, sizeof text, "\\u%04X", static_cast<unsigned>(codePoint));
+    else
+        std::snprintf(text, sizeof text, "\\U%08X", static_cast<unsigned>(codePoint));
+    out += text;
+}
+
 std::string Escaped(std::string_view utf8, bool doubleBackslashes) {
     std::string out;
     out.reserve(utf8.size());
@@ -108,6 +144,8 @@ std::string Escaped(std::string_view utf8, bool doubleBackslashes) {
             out += "\\\\";
         } else if (IsControl(codePoint)) {
             AppendEscape(out, codePoint);
+        } else if (IsInvisibleFormat(codePoint)) {
+            AppendCodePointEscape(out, codePoint);
         } else {
             out.append(utf8.substr(start, pos - start));
         }
@@ -213,6 +251,11 @@ std::filesystem::path PathFromUtf8(const std::string& utf8) {
         return std::filesystem::path(utf8);
 }
 
+std::string Utf8FromPath(const std::filesystem::path& path) {
+    const std::u8string utf8 = path.u8string();
+    return std::string(utf8.begin(), utf8.end());
+}
+
 size_t WholeUtf8Length(std::string_view utf8) {
     for (size_t back = 1; back <= std::min(utf8.size(), kMaxContinuations); ++back) {
         const auto byte = static_cast<uint8_t>(utf8[utf8.size() - back]);
@@ -251,4 +294,42 @@ std::string EscapeControls(std::string_view utf8) {
 
 std::string EscapePath(std::string_view utf8) {
     return Escaped(utf8, false);
+}
+
+std::string Shortened(std::string_view s, size_t maxBytes) {
+    if (s.size() <= maxBytes)
+        return std::string(s);
+    const size_t keep = maxBytes > kCutMark.size() ? maxBytes - kCutMark.size() : 0;
+    return std::string(s.substr(0, WholeUtf8Length(s.substr(0, keep)))) + std::string(kCutMark);
+}
+
+std::string QuotedValue(std::string_view utf8) {
+    // Escaping can only grow the text: escape no more than can be shown.
+    return Shortened(EscapeControls(utf8.substr(0, kMaxQuotedBytes + 1)), kMaxQuotedBytes);
+}
+
+std::string TextPosition(std::string_view text, size_t offset) {
+    offset = std::min(offset, text.size());
+    const std::string_view before = text.substr(0, offset);
+    const size_t line = static_cast<size_t>(std::count(before.begin(), before.end(), '\n')) + 1;
+    const size_t lineStart = before.rfind('\n');
+    const size_t column = offset - (lineStart == std::string_view::npos ? 0 : lineStart + 1) + 1;
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+std::string Utf8Problem(std::string_view text) {
+    // Text in UTF-16 has a NUL beside nearly every ASCII character; its byte-order
+    // mark is not UTF-8 either.
+    const std::string_view start = text.substr(0, 2);
+    if (start == kUtf16LittleEndianMark || start == kUtf16BigEndianMark ||
+        (start.size() == 2 && (start[0] == '\0') != (start[1] == '\0')))
+        return "UTF-16 text, not UTF-8: save it as UTF-8";
+    size_t pos = 0;
+    while (pos < text.size()) {
+        uint32_t codePoint = 0;
+        if (!NextCodePoint(text, pos, codePoint))
+            return "not UTF-8 at " + TextPosition(text, pos) +
+                   " (a Windows code page or Latin-1?): save it as UTF-8";
+    }
+    return {};
 }

@@ -21,7 +21,7 @@
 
 namespace {
 
-// Ctrl-C and SIGTERM end a provisioning run after the module in hand
+// Ctrl-C, SIGTERM and SIGHUP end a provisioning run after the module in hand
 // instead of killing it mid-write; the run waits on the notice.
 TChangeWaitable InstallStopSignals() {
     static const std::unique_ptr<TStopNotice> notice = TStopNotice::Create();
@@ -44,6 +44,7 @@ TDeviceBackend OpenBackend(bool virtualDevices) {
 
 int main(int argc, char** argv) {
     ShowStandardStreamsAsText();
+    FailWritesToClosedPipes();
     const std::optional<std::vector<std::string>> args = ProgramArguments(argc, argv);
     if (!args) {
         ReportMessage(std::cerr, "the command line could not be read");

@@ -91,18 +91,29 @@ void TExchangeTrace::Flush() {
         stream.append(held.Bytes, std::min(held.Bytes.size(), kReportHeaderSize), held.PayloadSize);
     if (m_phase == TExchangePhase::Drain && FindValidFrameOffset(stream))
         m_drainHeldFrame = true;
-    const std::vector<bool> masked = PassphrasePositions(stream);
+    // Judged by what each report is, not by the phase it came in: only
+    // reports that went out are ours.
+    const auto isOutput = [](const THeld& held) {
+        return held.Fate == TReportFate::Sent || held.Fate == TReportFate::NotSent;
+    };
+    std::string sent;
+    for (const THeld& held : m_held)
+        if (isOutput(held))
+            sent.append(held.Bytes, std::min(held.Bytes.size(), kReportHeaderSize),
+                        held.PayloadSize);
+    const std::vector<bool> masked = PassphrasePositions(sent);
     size_t position = 0;
     for (const THeld& held : m_held) {
         TTracedReport traced;
         traced.Phase = m_phase;
         traced.Fate = held.Fate;
         traced.At = std::chrono::duration_cast<std::chrono::microseconds>(held.At - m_requestStart);
+        const bool output = isOutput(held);
         const size_t header = std::min(held.Bytes.size(), kReportHeaderSize);
         for (size_t i = 0; i < header + held.PayloadSize; ++i) {
             if (!traced.Hex.empty())
                 traced.Hex += ' ';
-            if (i >= header && masked[position++])
+            if (i >= header && (!output || masked[position++]))
                 traced.Hex += kMaskedByte;
             else
                 traced.Hex += HexPair(static_cast<uint8_t>(held.Bytes[i]));

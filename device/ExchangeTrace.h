@@ -18,9 +18,20 @@
 std::vector<bool> PassphrasePositions(std::string_view stream);
 
 // Watches one link through an exchange and hands its reports to an observer,
-// with times since the request and every pass-phrase byte masked. Reports
-// are held until the phase they belong to ends, because a frame, and so the
-// place of its pass phrase, may span several of them.
+// with times since the request and every byte that could belong to a pass
+// phrase masked. Reports are held until the phase they belong to ends.
+//
+// What is masked, whatever order reports arrive in:
+// - output reports (the request, which this program builds, so its frame
+//   starts at the first report): the pass-phrase bytes and checksum that
+//   PassphrasePositions finds;
+// - input reports: every payload byte; only the two header bytes show. A
+//   report's place in a frame cannot be known from the report: a reply may
+//   come late, twice, split at any byte, or straddle two exchanges, and a
+//   report may be lost, so any input byte may be a pass phrase's, and no
+//   reading of the bytes themselves (a "*a" seen or not) can prove otherwise.
+//   The exchange's outcome (acknowledgement, data size) says what the reply
+//   was.
 class TExchangeTrace final : public THidReportObserver {
 public:
     using TClock = std::chrono::steady_clock;

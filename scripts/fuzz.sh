@@ -11,7 +11,7 @@ CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo 
     -DZORVAN_BUILD_APP=OFF -DZORVAN_BUILD_TESTS=OFF -DZORVAN_BUILD_BENCH=OFF
 cmake --build build-fuzz -j2
 for target in text_fuzzer find_frame_fuzzer configuration_fuzzer report_descriptor_fuzzer \
-              import_file_fuzzer argument_parser_fuzzer; do
+              import_file_fuzzer table_file_fuzzer exchange_trace_fuzzer argument_parser_fuzzer; do
     work=$(mktemp -d)
     echo "== $target for ${seconds}s"
     build-fuzz/fuzz/$target -max_total_time="$seconds" "$work" "fuzz/corpus/${target%_fuzzer}"

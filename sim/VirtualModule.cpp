@@ -54,9 +54,11 @@ TFirmwareSettings SettingsOf(const TZorvanWifiConfiguration& configuration) {
             .Mac = configuration.Mac};
 }
 
-TFirmwareFaults FaultsOf(const TVirtualModuleBehaviour& behaviour) {
-    return {.Silent = behaviour.Silent,
-            .Ack = behaviour.Ack,
+// The faults the firmware shows in answering request.
+TFirmwareFaults FaultsOf(const TVirtualModuleBehaviour& behaviour, const TFirmwareFrame& request) {
+    const bool save = request.Code == TModuleFirmware::kSaveCode;
+    return {.Silent = behaviour.Silent || (behaviour.SilentOnSave && save),
+            .Ack = behaviour.RefuseSaves && save ? TModuleFirmware::kRefusedAck : behaviour.Ack,
             .DamageChecksum = behaviour.DamageChecksum,
             .ReplyChunkSize = behaviour.ReplyChunkSize,
             .CountZeroReportFirst = behaviour.CountZeroReportFirst,
@@ -146,8 +148,9 @@ void TVirtualModule::Answer(const TFirmwareFrame& request) {
         RequestUnplug();
         return;
     }
-    TFirmwareAnswer answer = m_firmware.Answer(request, FaultsOf(m_behaviour));
-    m_requests.push_back({request, answer.Ack, !m_behaviour.Silent});
+    const TFirmwareFaults faults = FaultsOf(m_behaviour, request);
+    TFirmwareAnswer answer = m_firmware.Answer(request, faults);
+    m_requests.push_back({request, answer.Ack, !faults.Silent});
     Send(std::move(answer.Reports), m_behaviour.ReplyDelay);
 }
 

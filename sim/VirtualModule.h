@@ -33,6 +33,11 @@ struct TVirtualModuleBehaviour {
     bool ShortLoadReply = false;
     // A save is answered with one data byte.
     bool SaveReplyWithData = false;
+    // A save gets no reply, as when the reply is lost on the way; it is still
+    // stored when Ack is 0. Loads are answered.
+    bool SilentOnSave = false;
+    // A save is refused with kRefusedAck and not stored; loads are answered.
+    bool RefuseSaves = false;
     // The reply is the 8-byte frame without a code byte: 2A 61 00 04 <address> <tag> <checksum> 0D.
     bool EightByteFrame = false;
     // The module leaves the bus as soon as a complete request has arrived.

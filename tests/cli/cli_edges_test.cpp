@@ -66,6 +66,30 @@ TEST_F(CliEdgesTest, LostOutputIsAFailure) {
     EXPECT_FALSE(m_demo.LabModule->Configuration().Dhcp);
 }
 
+// The modules were written, so what happened to them must be told somewhere:
+// with standard output gone, on standard error, summary included.
+TEST_F(CliEdgesTest, OutcomesReachStandardErrorWhenStandardOutputIsLost) {
+    TFullDisk full;
+    std::ostream out(&full);
+    m_out = &out;
+    const TRun set = Run({"set", "1", "--dhcp", "off", "--json"});
+    EXPECT_EQ(set.Code, kOutputFailed);
+    EXPECT_NE(set.Err.find("module 1 (serial ZW-000101, virtual/hidraw1): saved and verified\n"),
+              std::string::npos)
+        << set.Err;
+    EXPECT_NE(set.Err.find("the outcomes went to standard error"), std::string::npos) << set.Err;
+
+    out.clear();
+    const TRun provision = Run({"provision", "--ssid", "Line", "--count", "3"});
+    EXPECT_EQ(provision.Code, kOutputFailed);
+    for (const char* line :
+         {"module 1 (serial ZW-000101, virtual/hidraw1): saved and verified\n",
+          "module 2 (serial ZW-000102, virtual/hidraw2): saved and verified\n",
+          "module 4 (serial ZW-000103, virtual/hidraw4): Loading configuration failed!\n",
+          "provisioned 3 module(s): 2 written, 1 failed\n"})
+        EXPECT_NE(provision.Err.find(line), std::string::npos) << provision.Err;
+}
+
 TEST_F(CliEdgesTest, AnOptionNameIsNeverTakenAsAValue) {
     const TRun refused = Run({"set", "1", "--ssid", "--virtual"});
     EXPECT_EQ(refused.Code, kUsage);
@@ -335,6 +359,156 @@ TEST_F(CliEdgesTest, DeviceAndExportCarryTheirNewMembersAtTheEnd) {
     const TJson exported = TJson::parse(Run({"export", "1"}).Out);
     EXPECT_EQ(std::prev(exported.end()).key(), "formatVersion");
     EXPECT_EQ(exported.at("formatVersion"), 1);
+}
+
+// Whatever is broken in a file, no message and no error document carries a
+// run of the pass phrase written in it.
+TEST_F(CliEdgesTest, BrokenFilesNeverQuoteThePassPhrase) {
+    const std::string secret = "Sup3rSecret-Pass";
+    enum class TEncoding { Utf8, Utf16WithMark, Utf16 };
+    const auto encoded = [](const std::string& text, TEncoding encoding) {
+        if (encoding == TEncoding::Utf8)
+            return text;
+        std::string utf16 = encoding == TEncoding::Utf16WithMark ? "\xFF\xFE" : "";
+        for (const char c : text)
+            utf16 += std::string(1, c) + '\0';
+        return utf16;
+    };
+    struct TRow {
+        const char* name;
+        std::string members;  // the object's text after its "{"
+        TEncoding encoding;
+        const char* reason;
+    };
+    const std::string password = "\"password\":\"" + secret;
+    const std::vector<TRow> rows = {
+        {"unescaped backslash", password + "\\q\",\"security\":5}", TEncoding::Utf8,
+         "syntax error"},
+        {"Windows code page", password + "\xE9\",\"security\":5}", TEncoding::Utf8,
+         "not UTF-8 at line"},
+        {"control character", password + "\t\",\"security\":5}", TEncoding::Utf8, "syntax error"},
+        {"missing closing quote", password + ",\"security\":5}", TEncoding::Utf8, "syntax error"},
+        {"NUL then more", password + "\",\"security\":5}" + std::string("\0garbage", 8),
+         TEncoding::Utf8, "a NUL byte at line"},
+        {"UTF-16 with a byte-order mark", password + "\"}", TEncoding::Utf16WithMark, "UTF-16"},
+        {"UTF-16 without one", password + "\"}", TEncoding::Utf16, "UTF-16"},
+        {"a 100,000-digit number", password + "\",\"security\":" + std::string(100000, '9') + "}",
+         TEncoding::Utf8, "too large"},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string file = WriteFile("f.json", encoded("{" + row.members, row.encoding));
+        const std::string table =
+            WriteFile("t.jsonl", encoded("{\"serial\":\"ZW-000101\",\"ssid\":\"a\"}\n"
+                                         "{\"serial\":\"ZW-000102\"," +
+                                             row.members,
+                                         row.encoding));
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"import", "1", "--input", file, "--json"},
+              std::vector<std::string>{"provision", "--table", table, "--count", "1", "--json"}}) {
+            SCOPED_TRACE(args.front());
+            const TRun run = Run(args);
+            EXPECT_EQ(run.Code, kUsage) << run.Err;
+            EXPECT_NE(run.Err.find(row.reason), std::string::npos) << run.Err;
+            EXPECT_LT(run.Err.size(), 1100u);
+            for (size_t start = 0; start + 4 <= secret.size(); ++start)
+                for (const std::string& output : {run.Err, run.Out})
+                    EXPECT_EQ(output.find(secret.substr(start, 4)), std::string::npos) << output;
+        }
+    }
+    ExpectNothingSent();
+}
+
+TEST_F(CliEdgesTest, PassPhraseFilesSayWhatIsWrongWithoutShowingIt) {
+    struct TRow {
+        const char* name;
+        std::string content;  // empty: the folder itself
+        std::vector<std::string> extra;
+        int code;
+        const char* part;  // of the message, or of the stored pass phrase
+    };
+    const std::vector<TRow> rows = {
+        {"carriage returns", "Trailing-CR-1\r\r\n", {}, kSuccess, "Trailing-CR-1"},
+        {"control character", "Tab\tInside-1\n", {}, kUsage, "control character (character 4)"},
+        {"control character, forced", "Tab\tInside-1\n", {"--force"}, kSuccess, "Tab\tInside-1"},
+        {"Latin-1", "Caf\xE9-Secret-1\n", {}, kUsage, "not UTF-8 at line 1, column 4"},
+        {"UTF-16", std::string("P\0a\0s\0s\0w\0o\0r\0d\0\n\0", 18), {}, kUsage, "UTF-16"},
+        {"a folder", "", {}, kUsage, "is a directory, not a pass-phrase file"},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string path =
+            row.content.empty() ? m_folder.string() : WriteFile("pass.txt", row.content);
+        std::vector<std::string> args = {"set", "1", "--password-file", path};
+        args.insert(args.end(), row.extra.begin(), row.extra.end());
+        const TRun run = Run(args);
+        EXPECT_EQ(run.Code, row.code) << run.Err;
+        if (row.code == kSuccess) {
+            EXPECT_EQ(m_demo.LabModule->Configuration().Password, row.part);
+        } else {
+            EXPECT_NE(run.Err.find(row.part), std::string::npos) << run.Err;
+            EXPECT_EQ(run.Err.find("Secret"), std::string::npos) << run.Err;
+            EXPECT_EQ(run.Err.find("Inside"), std::string::npos) << run.Err;
+        }
+    }
+}
+
+TEST_F(CliEdgesTest, LongValuesAreCutInMessages) {
+    const std::string longValue(100000, '7');
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"set", "1", "--security", longValue},
+          std::vector<std::string>{"set", "1", "--ip", longValue},
+          std::vector<std::string>{"show", longValue}}) {
+        SCOPED_TRACE(args[0] + " " + args[1]);
+        const TRun run = Run(args);
+        EXPECT_NE(run.Code, kSuccess);
+        EXPECT_NE(run.Err.find("7..."), std::string::npos) << run.Err;
+        EXPECT_LT(run.Err.size(), 1100u);
+    }
+}
+
+TEST_F(CliEdgesTest, InvisibleFormatCharactersFromModulesAreEscaped) {
+    // U+202E turns the rest of the line around; U+200B shows as nothing.
+    const auto module = std::make_shared<TVirtualModule>(L"ZW-\u202E1-\u200B2");
+    TZorvanWifiConfiguration configuration = TVirtualModule::DefaultConfiguration();
+    configuration.Ssid = "Lab\xAD-Net";  // a soft hyphen
+    module->SetConfiguration(configuration);
+    m_bus.Plug(module);
+    const TRun list = Run({"list"});
+    const TRun show = Run({"show", "all"});
+    for (const std::string& out : {list.Out, show.Out, show.Err}) {
+        EXPECT_EQ(out.find("\u202E"), std::string::npos) << out;
+        EXPECT_EQ(out.find("\u200B"), std::string::npos) << out;
+        EXPECT_EQ(out.find("\u00AD"), std::string::npos) << out;
+    }
+    EXPECT_NE(list.Out.find("ZW-\\u202E1-\\u200B2"), std::string::npos) << list.Out;
+    EXPECT_NE(show.Out.find("Lab\\u00AD-Net"), std::string::npos) << show.Out;
+}
+
+TEST_F(CliEdgesTest, ExportWritesThroughASymbolicLinkAndSaysSo) {
+    const std::string target = WriteFile("backup.json", "old backup");
+    const std::filesystem::path link = m_folder / "latest.json";
+    std::error_code error;
+    std::filesystem::create_symlink("backup.json", link, error);
+    if (error)
+        GTEST_SKIP() << "no symbolic links here: " << error.message();
+    const TRun run = Run({"export", "1", "--output", link.string()});
+    EXPECT_EQ(run.Code, kSuccess) << run.Err;
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_NE(ReadFile("backup.json").find("\"formatVersion\": 1"), std::string::npos);
+    EXPECT_NE(run.Err.find("replaced " + (m_folder / "backup.json").string() +
+                           " through the symbolic link " + link.string()),
+              std::string::npos)
+        << run.Err;
+
+    std::filesystem::remove(target);
+    const TRun dangling = Run({"export", "1", "--output", link.string()});
+    EXPECT_EQ(dangling.Code, kSuccess) << dangling.Err;
+    EXPECT_NE(dangling.Err.find("wrote " + (m_folder / "backup.json").string() +
+                                " through the symbolic link"),
+              std::string::npos)
+        << dangling.Err;
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
 }
 
 }  // namespace

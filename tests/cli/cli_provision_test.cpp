@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "CliRunFixture.h"
@@ -169,6 +170,123 @@ TEST_F(CliProvisionTest, StopsWhenAskedAndSummarisesTheRun) {
         std::string::npos)
         << run.Out;
     EXPECT_NE(run.Err.find("provisioned 2 module(s): 1 written, 1 failed"), std::string::npos);
+}
+
+// Two modules with one serial number: a row giving a static address would put
+// it on both. Neither gets the row, whether they arrive together or one after
+// the other; without a row for it, the ordinary settings go to each.
+TEST_F(CliProvisionTest, ARowIsWrittenToNoModuleWhenItsSerialIsTwicePluggedIn) {
+    const auto first = Module(L"ZW-1");
+    const auto twin = Module(L"ZW-1");
+    const auto unique = Module(L"ZW-2");
+    for (const auto& module : {first, twin, unique})
+        m_bus.Plug(module);
+    const std::string table =
+        WriteFile("table.jsonl",
+                  "{\"serial\": \"ZW-1\", \"ip\": \"10.0.0.1\", \"dhcp\": false}\n"
+                  "{\"serial\": \"ZW-2\", \"ip\": \"10.0.0.2\", \"dhcp\": false}\n");
+    const TRun together = Run({"provision", "--table", table, "--count", "3"});
+    EXPECT_EQ(together.Code, kModuleFailed);
+    const std::vector<std::string> lines = Lines(together.Out);
+    ASSERT_EQ(lines.size(), 3u) << together.Out;
+    EXPECT_NE(lines[0].find("serial number ZW-1 is also reported by module 1 (serial ZW-1, "
+                            "virtual/hidraw1); its table row is written to none of them"),
+              std::string::npos)
+        << together.Out;
+    EXPECT_NE(lines[1].find("is also reported by module 0 (serial ZW-1"), std::string::npos)
+        << together.Out;
+    EXPECT_NE(lines[2].find("saved and verified"), std::string::npos) << together.Out;
+    EXPECT_NE(together.Err.find("provisioned 3 module(s): 1 written, 2 failed"), std::string::npos)
+        << together.Err;
+    for (const auto& module : {first, twin})
+        EXPECT_EQ(module->Configuration().Ip, TVirtualModule::DefaultConfiguration().Ip);
+    EXPECT_EQ(unique->Configuration().Ip, (TIpOctets{10, 0, 0, 2}));
+
+    // The twin comes while the first is still plugged in, after it was written.
+    m_bus.Reset();
+    const auto later = Module(L"ZW-1");
+    m_bus.Plug(Module(L"ZW-1"));
+    m_onWaiting = [&, plugged = false]() mutable {
+        if (!std::exchange(plugged, true))
+            m_bus.Plug(later);
+    };
+    const TRun apart = Run({"provision", "--table", table, "--count", "2"});
+    EXPECT_EQ(apart.Code, kModuleFailed);
+    EXPECT_NE(apart.Out.find("is also reported by module 0 (serial ZW-1"), std::string::npos)
+        << apart.Out;
+    EXPECT_EQ(later->Configuration().Ip, TVirtualModule::DefaultConfiguration().Ip);
+
+    // No row for the serial: the ordinary settings go to both, as ever.
+    m_onWaiting = nullptr;
+    m_bus.Reset();
+    const auto a = Module(L"ZW-7");
+    const auto b = Module(L"ZW-7");
+    m_bus.Plug(a);
+    m_bus.Plug(b);
+    const TRun ordinary = Run({"provision", "--table", table, "--ssid", "Line", "--count", "2"});
+    EXPECT_EQ(ordinary.Code, kSuccess) << ordinary.Out;
+    EXPECT_EQ(a->Configuration().Ssid, "Line");
+    EXPECT_EQ(b->Configuration().Ssid, "Line");
+}
+
+TEST_F(CliProvisionTest, EveryTableErrorNamesItsLineAndSerial) {
+    m_bus.Plug(Module(L"ZW-1"));
+    struct TRow {
+        const char* name;
+        std::string table;
+        const char* message;
+    };
+    const std::vector<TRow> rows = {
+        {"serial alone", "{\"serial\": \"ZW-1\", \"ssid\": \"a\"}\n{\"serial\": \"ZW-2\"}\n",
+         "table line 2 (serial ZW-2): the row gives no setting besides the serial"},
+        {"bad address", "\n{\"serial\": \"ZW-3\", \"ip\": \"10.0.0\"}\n",
+         "table line 2 (serial ZW-3): invalid IP address '10.0.0'"},
+        {"bad member", "{\"serial\": \"ZW-4\", \"dhcp\": 1}\n",
+         "table line 1 (serial ZW-4): input file: \"dhcp\" must be true or false"},
+        {"pass phrase too short",
+         "{\"serial\": \"ZW-5\", \"security\": 5, \"password\": \"short\"}\n",
+         "table line 1 (serial ZW-5): WPA2 (AES) needs a pass phrase of 8 to 63 characters"},
+        {"serial twice",
+         "{\"serial\": \"ZW-6\", \"ssid\": \"a\"}\n{\"serial\": \"ZW-6\", \"ssid\": \"b\"}\n",
+         "table line 2 (serial ZW-6): serial number given twice"},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        const TRun run =
+            Run({"provision", "--table", WriteFile("table.jsonl", row.table), "--count", "1"});
+        EXPECT_EQ(run.Code, 2);
+        EXPECT_NE(run.Err.find(row.message), std::string::npos) << run.Err;
+    }
+}
+
+// A save whose acknowledgement never came may have been stored: the module
+// loaded back says which, and the summary counts what the modules hold.
+TEST_F(CliProvisionTest, UnacknowledgedSavesAreJudgedByWhatTheModuleHolds) {
+    const auto stored = Module(L"ZW-1");
+    stored->SetBehaviour({.SilentOnSave = true});
+    const auto refused = Module(L"ZW-2");
+    refused->SetBehaviour({.RefuseSaves = true});
+    // Saved and acknowledged, then gone before the load that verifies it: one
+    // load request of one report, one save request of two.
+    const auto gone = Module(L"ZW-3");
+    gone->SetBehaviour({.WritesBeforeFailure = 3});
+    m_bus.Plug(stored);
+    m_bus.Plug(refused);
+    m_bus.Plug(gone);
+    const TRun run = Run({"provision", "--ssid", "Line", "--count", "3", "--json"});
+    EXPECT_EQ(run.Code, kModuleFailed);
+    const std::vector<std::string> lines = Lines(run.Out);
+    ASSERT_EQ(lines.size(), 3u) << run.Out;
+    EXPECT_EQ(TJson::parse(lines[0]).at("result"), "unacknowledged");
+    EXPECT_EQ(TJson::parse(lines[0]).at("message"), "saved, but the module did not acknowledge it");
+    EXPECT_EQ(TJson::parse(lines[1]).at("result"), "failed");
+    EXPECT_EQ(TJson::parse(lines[1]).at("message"),
+              "not saved: no acknowledgement, and the module loaded back holds other settings");
+    EXPECT_EQ(TJson::parse(lines[2]).at("message"), "saved, but loading it back to verify failed");
+    EXPECT_EQ(stored->Configuration().Ssid, "Line");
+    EXPECT_EQ(gone->Configuration().Ssid, "Line");
+    EXPECT_NE(run.Err.find("provisioned 3 module(s): 2 written, 1 failed"), std::string::npos)
+        << run.Err;
 }
 
 }  // namespace

@@ -174,6 +174,57 @@ TEST_F(CliRunTest, DamagedReplyFailsOnlyItsModule) {
     EXPECT_NE(run.Out.find("Workshop-2G"), std::string::npos);
 }
 
+TEST_F(CliRunTest, ASaveWithoutAcknowledgementIsLoadedBackOnce) {
+    struct TRow {
+        const char* name;
+        TVirtualModuleBehaviour behaviour;
+        std::vector<std::string> extra;
+        const char* result;
+        const char* message;
+    };
+    const std::vector<TRow> rows = {
+        {"stored, reply lost",
+         {.SilentOnSave = true},
+         {},
+         "unacknowledged",
+         "saved, but the module did not acknowledge it"},
+        {"stored, reply lost, no verify",
+         {.SilentOnSave = true},
+         {"--no-verify"},
+         "unacknowledged",
+         "saved, but the module did not acknowledge it"},
+        {"refused",
+         {.RefuseSaves = true},
+         {},
+         "failed",
+         "not saved: no acknowledgement, and the module loaded back holds other settings"},
+        {"reply with data",
+         {.SaveReplyWithData = true},
+         {},
+         "unacknowledged",
+         "saved, but the module did not acknowledge it"},
+        // The load's one report goes out, then the save's second does not.
+        {"gone during the save",
+         {.WritesBeforeFailure = 2},
+         {},
+         "failed",
+         "not saved as far as is known: no acknowledgement, and loading the module back failed"},
+    };
+    int ssid = 0;
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_demo.LabModule->SetBehaviour(row.behaviour);
+        std::vector<std::string> args = {"set", "1", "--ssid", "Net-" + std::to_string(++ssid),
+                                         "--json"};
+        args.insert(args.end(), row.extra.begin(), row.extra.end());
+        const TRun run = Run(args);
+        EXPECT_EQ(run.Code, kModuleFailed);
+        const TJson module = TJson::parse(run.Out).at("modules").at(0);
+        EXPECT_EQ(module.at("result"), row.result);
+        EXPECT_EQ(module.at("message"), row.message);
+    }
+}
+
 TEST_F(CliRunTest, NoVerifySavesWithoutLoadingBack) {
     const TRun run = Run({"set", "1", "--dhcp", "off", "--no-verify", "--json"});
     EXPECT_EQ(run.Code, kSuccess) << run.Err;

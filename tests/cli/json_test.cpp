@@ -66,11 +66,11 @@ TEST(JsonTest, RejectsMalformedDocumentsWithAnEscapedReason) {
         {"\"tab\tinside\"", "syntax error"},
         {"\"\\x41\"", "syntax error"},
         {"\"\\ud800\"", "syntax error"},
-        {"\"\xC3\x28\"", "syntax error"},
+        {"\"\xC3\x28\"", "not UTF-8 at line 1, column 2"},
         {"01", "syntax error"},
         {"tru", "syntax error"},
         {"{} {}", "syntax error"},
-        {"[1] \x1B[31m", "<U+001B>"},
+        {"[1] \x1B[31m", "line 1, column 5: syntax error"},
         {std::string(65, '[') + std::string(65, ']'), "nested deeper than 64"},
     };
     for (const TRow& row : rows) {
@@ -85,6 +85,37 @@ TEST(JsonTest, RejectsMalformedDocumentsWithAnEscapedReason) {
     TJson deep;
     std::string error;
     EXPECT_TRUE(ParseJson(std::string(64, '[') + std::string(64, ']'), deep, error)) << error;
+}
+
+// A reader's usual message quotes the input it stopped in, which may be a
+// pass phrase: the message gives the place instead.
+TEST(JsonTest, ErrorsGiveThePlaceAndNeverQuoteTheText) {
+    const std::string secret = "Sup3rSecret-Pass";
+    struct TRow {
+        std::string text;
+        const char* reason;
+    };
+    const std::vector<TRow> rows = {
+        {"{\"password\":\"" + secret + "\\q\"}", "line 1, column 31: syntax error"},
+        {"{\n  \"password\": \"" + secret + "\t\"}", "line 2, column 32: syntax error"},
+        {"{\"password\":\"" + secret + "}", "line 1, column 31: syntax error"},
+        {"{\"password\":\"" + secret + "\xE9\"}", "not UTF-8 at line 1, column 30"},
+        {"{\"password\":\"" + secret + "\"}" + std::string("\0x", 2),
+         "a NUL byte at line 1, column 32"},
+        {std::string("\xFF\xFE{\0\"\0", 6), "UTF-16"},
+        {std::string("{\0\"\0", 4), "UTF-16"},
+        {std::string("\0{\0\"", 4), "UTF-16"},
+        {"[" + std::string(100000, '9') + "]", "a number too large to be read"},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.reason);
+        TJson value;
+        std::string error;
+        EXPECT_FALSE(ParseJson(row.text, value, error));
+        EXPECT_NE(error.find(row.reason), std::string::npos) << error;
+        EXPECT_EQ(error.find("Secret"), std::string::npos) << error;
+        EXPECT_LT(error.size(), 200u) << error;
+    }
 }
 
 // The reader this one replaced compared every member name with every other,

@@ -115,10 +115,95 @@ TEST_F(ExchangeTraceTest, PassPhraseNeverReachesTheObserver) {
     const std::string shown = m_recorder.ShownBytes();
     EXPECT_EQ(shown.find("Other-Secret"), std::string::npos);
     EXPECT_EQ(shown.find(kSecret), std::string::npos);
-    // The 30-byte field and the checksum of the save request and the load reply.
-    EXPECT_EQ(m_recorder.MaskedBytes(), 2 * (kConfigurationTextSize + 1));
-    // The rest is shown: the name is there, padded as it goes out.
+    // The request's 30-byte field and checksum; of the replies (the save's
+    // 9-byte frame, the load's 85) every byte.
+    const size_t saveReply = 9;
+    const size_t loadReply = 85;
+    EXPECT_EQ(m_recorder.MaskedBytes(), kConfigurationTextSize + 1 + saveReply + loadReply);
+    // The rest of the request is shown: the name is there, padded as it goes out.
     EXPECT_NE(shown.find("HELMARK-LAB"), std::string::npos);
+}
+
+// A load reply's reports in every order a queue can deliver them: late,
+// twice, split at any byte, straddling two exchanges, behind noise that
+// reads "*a". Not one run of 3 pass-phrase bytes may show.
+TEST(ExchangeTraceOrderTest, NoOrderOfReportsShowsThePassPhrase) {
+    const std::string marker = "Zq7#Marker-Pass-Phrase-42!xyzw";
+    TZorvanWifiConfiguration configuration = TVirtualModule::DefaultConfiguration();
+    configuration.Password = marker;
+    std::string image = EncodeConfiguration(configuration);
+    image += std::string(kReadImageSize - image.size(), '\x02');
+    const std::string reply = BuildFrame(0x31, 0x00, 0x00, image);
+    constexpr size_t kReportLength = 65;
+    const auto report = [](const std::string& payload) {
+        std::string bytes(kReportLength, '\0');
+        bytes[1] = static_cast<char>(payload.size());
+        bytes.replace(2, payload.size(), payload);
+        return bytes;
+    };
+    // One exchange: what its drain met, then (after the request) its reply
+    // phase; and what came in while the request went out.
+    struct TExchangeReports {
+        std::vector<std::string> Drain;
+        std::vector<std::string> Reply;
+        std::vector<std::string> DuringRequest = {};
+    };
+    struct TRow {
+        std::string name;
+        std::vector<TExchangeReports> exchanges;
+    };
+    // The bytes as reports of at most kReportLength - 2 payload bytes.
+    const auto reports = [&report](const std::string& bytes) {
+        std::vector<std::string> out;
+        for (size_t pos = 0; pos < bytes.size(); pos += kReportLength - 2)
+            out.push_back(report(bytes.substr(pos, kReportLength - 2)));
+        return out;
+    };
+    const auto join = [](std::vector<std::string> first, const std::vector<std::string>& second) {
+        first.insert(first.end(), second.begin(), second.end());
+        return first;
+    };
+    std::vector<TRow> rows;
+    for (size_t split = 1; split < reply.size(); ++split) {
+        const std::vector<std::string> head = reports(reply.substr(0, split));
+        const std::vector<std::string> tail = reports(reply.substr(split));
+        const std::vector<std::string> whole = join(head, tail);
+        const std::string at = " at byte " + std::to_string(split);
+        rows.push_back({"in time" + at, {{{}, whole}}});
+        rows.push_back({"straddling into the next drain" + at, {{{}, head}, {tail, {}}}});
+        rows.push_back({"straddling into the next reply" + at, {{{}, head}, {{}, tail}}});
+        rows.push_back({"late, whole" + at, {{{}, {}}, {whole, {}}}});
+        rows.push_back({"tail first" + at, {{{}, join(tail, head)}}});
+        rows.push_back({"twice" + at, {{{}, join(whole, whole)}}});
+        rows.push_back({"head lost" + at, {{{}, tail}}});
+        rows.push_back({"while the request goes out" + at, {{{}, head, tail}}});
+        rows.push_back({"noise reading *a ahead of the tail" + at,
+                        {{{}, head}, {{}, join({report(std::string("*a\x00\x51", 4))}, tail)}}});
+    }
+    const std::string request = BuildFrame(0x31, 0x00, 0xD1, "");
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        TRecorder recorder;
+        for (const TExchangeReports& exchange : row.exchanges) {
+            TExchangeTrace trace(recorder, kReportLength);
+            trace.BeginPhase(TExchangePhase::Drain);
+            for (const std::string& bytes : exchange.Drain)
+                trace.ReportReceived(bytes);
+            trace.BeginPhase(TExchangePhase::Request);
+            trace.MarkRequestStart();
+            trace.ReportSent(report(request), true);
+            for (const std::string& bytes : exchange.DuringRequest)
+                trace.ReportReceived(bytes);
+            trace.BeginPhase(TExchangePhase::Reply);
+            for (const std::string& bytes : exchange.Reply)
+                trace.ReportReceived(bytes);
+            trace.Flush();
+        }
+        const std::string shown = recorder.ShownBytes();
+        for (size_t start = 0; start + 3 <= marker.size(); ++start)
+            ASSERT_EQ(shown.find(marker.substr(start, 3)), std::string::npos)
+                << "shows " << marker.substr(start, 3);
+    }
 }
 
 TEST(PassphrasePositionsTest, MasksTheFieldOfEveryFrameStartAsFarAsTheBytesReach) {
