@@ -14,24 +14,9 @@
 #include "cli/ConfigurationFile.h"
 #include "cli/JsonDocument.h"
 #include "cli/SettingsChange.h"
+#include "fuzz/FuzzChecks.h"
 #include "fuzz/PassphraseOracle.h"
 #include "fuzz/PlantedPassphrase.h"
-
-namespace {
-
-void Require(bool property) {
-    if (!property)
-        __builtin_trap();
-}
-
-bool TerminalSafe(const std::string& message) {
-    for (const char c : message)
-        if (static_cast<unsigned char>(c) < 0x20)
-            return false;
-    return true;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);
