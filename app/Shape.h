@@ -41,6 +41,12 @@ struct TShapeBox {
 // The drawn shape control: one figure outlined with a pen and filled with a brush.
 // Every write of pen, brush or figure kind repaints through Invalidate(). A disabled
 // control lets the mouse through to whatever lies beneath it.
+//
+// The platform control's pieces, as they are here: its mouse-down and mouse-up steps are
+// MouseDown and MouseUp, its OnMouseDown, OnMouseUp, OnMouseMove and OnClick events the
+// signals; mouse enter and leave notices are enterEvent and leaveEvent (the control
+// tracks the mouse, as controls hear every move); change notifications held back while
+// painting are TChangeHold.
 class TShape : public QWidget {
     Q_OBJECT
     Q_PROPERTY(TShapeType Shape READ Shape WRITE SetShape)

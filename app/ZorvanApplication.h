@@ -8,7 +8,12 @@
 
 // The application object. Handlers catch what they raise at their own
 // boundary and hand it to HandleException; notify() does the same for what
-// still escapes an event handler, as the last resort.
+// still escapes an event handler, as the last resort. Debian's QtGui and
+// QtWidgets are built without exception support, so an exception unwinding
+// through Qt's frames skips Qt's own clean-up (seen: a clicked row focused but
+// not selected, a list that lost auto-scroll, half a KiB leaked per
+// exception). The window tests run under AddressSanitizer with no leak
+// suppressions, so an exception that crosses Qt again shows as a leak.
 class TZorvanApplication : public QApplication {
     Q_OBJECT
 public:

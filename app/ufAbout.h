@@ -16,7 +16,9 @@ class TfAbout;
 //
 // Disabled shapes and the pictures let the pointer through: moves over them reach the
 // window itself, moves over the link's hit area reach the hit area. The labels take the
-// moves over them and do nothing with them.
+// moves over them and do nothing with them. The pictures are enabled labels made
+// transparent for the mouse, since a disabled label greys its picture; so the hand cursor
+// shows over the hit area only, the topmost widget there that is not transparent.
 class TfAbout : public QDialog {
     Q_OBJECT
 

@@ -29,7 +29,10 @@ bool IsRevealGesture(const TShiftState& Shift);
 // The main window: the list of plugged-in HID devices, of which only the
 // maker's Wi-Fi modules are shown, and an editor for the configuration of the
 // focused module. Every exchange with a module runs on the caller's (the
-// user-interface) thread and blocks it for the module's reply wait.
+// user-interface) thread and blocks it for the module's reply wait. Laid out
+// in MS Sans Serif 8 pt, for which fontconfig substitutes (DejaVu Sans on
+// Debian): nothing clips at that size, and the list header keeps the style's
+// height, about 17 px.
 class TfrmMain : public QWidget {
     Q_OBJECT
 public:

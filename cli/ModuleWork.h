@@ -14,10 +14,13 @@
 struct TModuleWork {
     // Reply wait and early finish; the observer is each module's own.
     TExchangeOptions Exchange;
-    bool Trace = false;     // fill each outcome's Trace
-    bool Parallel = false;  // each module on its own thread, through its own link
-    bool Verify = true;     // load back after saving and compare
-    bool Force = false;     // write a pass phrase that does not suit the security mode
+    bool Trace = false;  // fill each outcome's Trace
+    // Each module on its own thread, through its own link to its own
+    // checked-out device; the modules come from the controller, which is
+    // single-threaded, so listing and check-out stay on the caller's thread.
+    bool Parallel = false;
+    bool Verify = true;  // load back after saving and compare
+    bool Force = false;  // write a pass phrase that does not suit the security mode
     // Told which modules are being written, when not null.
     TRunProgress* Progress = nullptr;
 };

@@ -21,8 +21,9 @@ struct TProvisionPlan {
 // module as it is done. Runs until environment.StopWaitable becomes ready or
 // command.Count modules are done; returns the worst outcome (TExitCode).
 // Modules that arrive together are written at the same time; the controller
-// is asked for changes again once they are done, so arrivals meanwhile are
-// found then. Each device is written at most once: one that leaves and comes
+// is asked for changes again only once they are done (a device it marked
+// unplugged would have its handle closed under a worker), so arrivals
+// meanwhile are found then. Each device is written at most once: one that leaves and comes
 // back is a new device. A table row is written to no module while another
 // plugged-in module reports the same serial number. The summary on
 // environment.Err counts as written the modules that hold the settings

@@ -9,7 +9,11 @@
 
 // What a run has in hand, for a thread that decides when the process may
 // end: a Windows console's close handler, after which the system ends the
-// process as soon as the handler returns. Thread-safe.
+// process as soon as the handler returns. A module's write takes well under
+// a second (three exchanges of at most 200 ms; a stuck report write fails
+// after 1 s), so the write in hand normally finishes in the handler's time;
+// only more than 32 modules at once, some of them stuck, can run over.
+// Thread-safe.
 class TRunProgress {
 public:
     // A worker starts, and is done, writing the module with this label.

@@ -19,7 +19,8 @@ std::vector<bool> PassphrasePositions(std::string_view stream);
 
 // Watches one link through an exchange and hands its reports to an observer,
 // with times since the request and every byte that could belong to a pass
-// phrase masked. Reports are held until the phase they belong to ends.
+// phrase masked. Reports are held until the phase they belong to ends, since
+// the request's frame spans reports.
 //
 // What is masked, whatever order reports arrive in:
 // - output reports (the request, which this program builds, so its frame

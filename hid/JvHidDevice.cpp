@@ -48,7 +48,9 @@ bool TJvHidDevice::WriteReport(const std::string& report) {
         return false;
     std::string wire = report;
     // hidraw sends byte 0 as data unless it is 0, and then a device without
-    // report IDs would receive one byte too many, split over two reports.
+    // report IDs would receive one byte too many, split over two reports
+    // (seen on the kernel rig: the firmware rejected both, and 6 of 10 checks
+    // failed).
     if (!m_lengths.UsesReportIds)
         wire.front() = static_cast<char>(kUnnumberedReportId);
     const int written = m_api.Write(

@@ -12,7 +12,16 @@
 // Watches the exchanges a kernel test runs, so that a failed one can say why:
 // its trace (each report out and in, with its time since the request, as
 // --debug prints it) beside what the firmware logged on the same time line
-// (each report it received, each reply report it sent, each it rejected).
+// (each report it received, each reply report it sent, each it rejected,
+// with the wall-clock time and never a payload byte):
+//
+//   load: request
+//     +73.091 ms  out        40 09 2A 61 00 05 31 00 D1 6D 0D  (+54 fill)
+//   load: failed after 265.3 ms: no reply in time
+//   firmware log, on the same time line:
+//     +37.468 ms  received 64 bytes, count 9
+//     +47.484 ms  answering load
+//     +97.148 ms  sent reply report 1 of 2
 class TExchangeDiagnosis final : public TExchangeObserver {
 public:
     explicit TExchangeDiagnosis(std::filesystem::path firmwareState);

@@ -112,7 +112,9 @@ int OpenWhenPresent(const std::filesystem::path& node) {
     }
 }
 
-// What the gadget's node reports while the gadget is not bound to its controller.
+// What the gadget's node reports while the gadget is not bound to its
+// controller: the node itself disappears while unbound, but a descriptor
+// opened before keeps working across unbind and rebind.
 bool IsGadgetAway(int error) {
     return error == ESHUTDOWN || error == ENODEV || error == EIO;
 }
