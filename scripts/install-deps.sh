@@ -4,6 +4,9 @@
 # and any further packages named on the command line.
 set -euo pipefail
 
+# Beyond the compilers and libraries: help2man for the man pages; man-db, zsh and fish
+# for the man page and completion tests; Xvfb, xauth, ImageMagick and xdotool for the
+# screenshots and the Windows program's start under a virtual display.
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libhidapi-dev libudev-dev
           help2man man-db zsh fish googletest libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev clang
           libclang-rt-14-dev xvfb xauth imagemagick xdotool "$@")

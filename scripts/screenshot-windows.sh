@@ -22,8 +22,13 @@ source scripts/screenshot-display.sh
 trap '/usr/lib/wine/wineserver64 --kill 2>/dev/null || true; stop_display' EXIT
 start_display "$display"
 
-# wine draws no text in line edits through Qt's default Windows font engine;
-# FreeType draws it (docs/architecture.md, "Windows build and tests under wine").
+# wine draws no text in line edits through Qt's default Windows font engine
+# (the values are there: the window tests read them); FreeType draws it. Real
+# Windows draws with DirectWrite, which wine cannot show. The window is the
+# Linux one, 762 x 348 with every control at the same place and size and rows
+# 13 px high; what differs is the platform's own: the group box title on its
+# frame, a serif face where wine has no Segoe UI, and the inactive selection
+# colour of a window no window manager ever activates.
 /usr/lib/wine/wine64 "$build/app/zorvan-wifi-demo.exe" -platform windows:fontengine=freetype &
 pids+=($!)
 # wine starts slower, and the machine may be busy.

@@ -5,6 +5,8 @@
 # would, checks that it installed the zip's files, the Start-menu shortcut and each program
 # with its icon, manifest and version, runs the programs, uninstalls it, and checks that
 # nothing is left in the install folder, the Start menu or the list of installed programs.
+# About 35 s: 20 making the wine prefix, 20 running the window program; the MSI installs
+# and uninstalls in about a second each.
 #   BUILD_DIR  the mingw build (default build-mingw)
 set -euo pipefail
 cd "$(dirname "$0")/.."

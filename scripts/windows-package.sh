@@ -3,6 +3,9 @@
 # What a Windows user downloads, from the mingw build of scripts/windows-test.sh: installs
 # the programs with `cmake --install --strip` into a fresh tree, zips that tree, and makes
 # an MSI of the same files with wixl. Prints the paths of the zip and the MSI.
+# Sizes seen: with the tool alone the zip is 0.65 MB and the MSI 0.74 MB; with the
+# window program 11.4 MB and 12.0 MB, 26 MB installed (Qt 22.8 MB, the C++ runtime
+# 2.1 MB). Both take about 5 s from a finished build.
 #   BUILD_DIR  the mingw build (default build-mingw)
 set -euo pipefail
 cd "$(dirname "$0")/.."

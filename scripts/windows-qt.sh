@@ -8,7 +8,10 @@
 # Prints the installed prefix as its last line.
 #
 # Shared libraries: the window program and the demo share one copy of Qt
-# (about 22 MB stripped) and the C++ runtime DLLs it loads.
+# (about 22 MB stripped) and the C++ runtime DLLs it loads. Debian's own moc,
+# rcc and uic serve as host tools. Every third-party library is bundled.
+# Built from nothing on the 2-core machine while other builds ran (load 5-7):
+# 75 min wall, 69 CPU-minutes (52 user, 17 system), 66 MB installed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 project=$PWD

@@ -2,6 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Redraws the About window's pictures (logo.png, link.png, link-hover.png) in this folder.
 # Run it after changing the maker's web address or the drawing; commit the results.
+# Committed pictures need no QtSvg and look the same whatever fonts the building
+# machine has.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Redraws the committed PNG icons from the scalable one, at the hicolor sizes the
-# package installs. Run it after changing hicolor/scalable/apps/*.svg.
+# package installs. Run it after changing hicolor/scalable/apps/*.svg. Committed, so
+# the build needs no SVG renderer.
 set -euo pipefail
 cd "$(dirname "$0")"
 
