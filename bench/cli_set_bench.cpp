@@ -14,8 +14,8 @@
 #include "sim/VirtualModule.h"
 
 // What `zorvan-wifi set` costs on virtual modules that answer after a
-// realistic delay: load, save and load back per module. Baseline: the
-// window's way, one module after another with the fixed 200 ms reply wait.
+// realistic delay: load, save and load back per module. Baseline: one
+// module after another, each exchange sitting out the full 200 ms reply wait.
 // Against it: early replies alone, modules in parallel alone, and both (what
 // the command line does).
 
