@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "cli/CliRunner.h"
-#include "cli/StopNotice.h"
+#include "os/WakeUp.h"
 #include "sim/DemoDevices.h"
 #include "sim/VirtualBusWatcher.h"
 #include "sim/VirtualHidBus.h"
@@ -54,7 +54,7 @@ protected:
             },
             prompt,
             [this] { ++m_secretsProtected; },
-            [this] { return m_stop ? m_stop->Waitable() : kNoChangeWaitable; },
+            [this] { return m_stop ? m_stop->Waitable() : kNoWaitable; },
             m_onWaiting,
             m_progress};
         TRun run;
@@ -83,7 +83,7 @@ protected:
     // Where results go instead of the run's own buffer, when set.
     std::ostream* m_out = nullptr;
     // Raised to stop a provisioning run; none by default.
-    std::unique_ptr<TStopNotice> m_stop;
+    std::unique_ptr<TWakeUp> m_stop;
     std::function<void()> m_onWaiting;
     // Told which modules are being written, when set.
     TRunProgress* m_progress = nullptr;
