@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "CliRunFixture.h"
+#include "CliDemoFixture.h"
 #include "cli/JsonDocument.h"
 #include "cli/TextEncoding.h"
 #include "sim/VirtualModule.h"
@@ -22,18 +22,7 @@ protected:
     std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
 };
 
-class CliEdgesTest : public TCliRunFixture {
-protected:
-    CliEdgesTest() : m_demo(PlugDemoDevices(m_bus)) {}
-
-    void ExpectNothingSent() const {
-        for (const TVirtualModule* module :
-             {m_demo.LabModule.get(), m_demo.WorkshopModule.get(), m_demo.SilentModule.get()})
-            EXPECT_TRUE(module->ReceivedReports().empty());
-    }
-
-    TDemoDevices m_demo;
-};
+using CliEdgesTest = TCliDemoFixture;
 
 TEST_F(CliEdgesTest, LostOutputIsAFailure) {
     TFullDisk full;

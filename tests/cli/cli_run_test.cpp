@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "CliRunFixture.h"
+#include "CliDemoFixture.h"
 #include "cli/JsonDocument.h"
 #include "cli/RunProgress.h"
 #include "hid/DeviceAccess.h"
@@ -13,21 +13,7 @@
 
 namespace {
 
-class CliRunTest : public TCliRunFixture {
-protected:
-    CliRunTest() : m_demo(PlugDemoDevices(m_bus)) {}
-
-    std::vector<TVirtualModule*> Modules() const {
-        return {m_demo.LabModule.get(), m_demo.WorkshopModule.get(), m_demo.SilentModule.get()};
-    }
-
-    void ExpectNothingSent() const {
-        for (const TVirtualModule* module : Modules())
-            EXPECT_TRUE(module->ReceivedReports().empty());
-    }
-
-    TDemoDevices m_demo;
-};
+using CliRunTest = TCliDemoFixture;
 
 TEST_F(CliRunTest, RejectedInputSendsNothing) {
     struct TRow {
