@@ -8,7 +8,7 @@
 #include <QSocketNotifier>
 #endif
 
-std::unique_ptr<QObject> NotifyWhenReady(TChangeWaitable waitable, std::function<void()> onReady) {
+std::unique_ptr<QObject> NotifyWhenReady(TWaitable waitable, std::function<void()> onReady) {
 #ifdef Q_OS_WIN
     auto notifier = std::make_unique<QWinEventNotifier>(waitable);
     QObject::connect(notifier.get(), &QWinEventNotifier::activated, notifier.get(),

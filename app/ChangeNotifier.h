@@ -10,4 +10,4 @@
 // Calls onReady from the event loop each time waitable becomes ready: a
 // socket notifier on a file descriptor, an event notifier on a Windows event.
 // Stops when the returned object is deleted.
-std::unique_ptr<QObject> NotifyWhenReady(TChangeWaitable waitable, std::function<void()> onReady);
+std::unique_ptr<QObject> NotifyWhenReady(TWaitable waitable, std::function<void()> onReady);

@@ -198,8 +198,8 @@ void TfrmMain::SetUpPassBox() {
 }
 
 void TfrmMain::WatchDeviceChanges() {
-    const TChangeWaitable waitable = HidCtl->ChangeWaitable();
-    if (waitable != kNoChangeWaitable) {
+    const TWaitable waitable = HidCtl->ChangeWaitable();
+    if (waitable != kNoWaitable) {
         m_changeNotifier =
             NotifyWhenReady(waitable, [this] { Guarded<&TfrmMain::CheckDeviceChange>(); });
     } else {

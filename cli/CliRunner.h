@@ -34,8 +34,8 @@ struct TCliEnvironment {
     std::function<void()> ProtectSecrets = {};
     // provision: what becomes ready when the run is to stop (Ctrl-C; a
     // descriptor to read, on Windows an event); asked once. Empty or
-    // kNoChangeWaitable: only --count ends the run.
-    std::function<TChangeWaitable()> StopWaitable = {};
+    // kNoWaitable: only --count ends the run.
+    std::function<TWaitable()> StopWaitable = {};
     // provision: called each time the run starts waiting for devices to
     // arrive or leave; may be empty.
     std::function<void()> OnWaiting = {};

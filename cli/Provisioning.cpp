@@ -51,8 +51,7 @@ int RunProvision(const TCliCommand& command, const TProvisionPlan& plan, TDevice
     TJvHidDeviceController& controller = *backend.Controller;
     const TModuleWork work =
         CommandLineWork(command.Debug, !command.NoVerify, command.Force, environment.Progress);
-    const TChangeWaitable stop =
-        environment.StopWaitable ? environment.StopWaitable() : kNoChangeWaitable;
+    const TWaitable stop = environment.StopWaitable ? environment.StopWaitable() : kNoWaitable;
     std::set<const TJvHidDevice*> seen;
     std::set<const TJvHidDevice*> present;
     // Every module met so far, by its device: serial number and label.

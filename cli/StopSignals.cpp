@@ -1,33 +1,14 @@
 #include "cli/StopSignals.h"
 
-#include <csignal>
+#include <string>
+#include <vector>
 
-namespace {
+#include "cli/CliOutput.h"
+#include "os/StopRequests.h"
 
-const TStopNotice* g_notice = nullptr;
-
-extern "C" void RequestStop(int) {
-    if (g_notice != nullptr)
-        g_notice->Raise();
-}
-
-}  // namespace
-
-void RaiseOnStopSignals(const TStopNotice& notice) {
-    g_notice = &notice;
-    struct sigaction stop {};
-    stop.sa_handler = RequestStop;
-    sigemptyset(&stop.sa_mask);
-    sigaction(SIGINT, &stop, nullptr);
-    sigaction(SIGTERM, &stop, nullptr);
-    sigaction(SIGHUP, &stop, nullptr);
-}
-
-void FinishBeforeConsoleCloses(TRunProgress&) {}
-
-void FailWritesToClosedPipes() {
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGPIPE, &ignore, nullptr);
+void FinishBeforeConsoleCloses(TRunProgress& progress) {
+    OnConsoleClose([&progress] {
+        const std::vector<std::string> unfinished = progress.WaitForFinish(kConsoleCloseGrace);
+        return unfinished.empty() ? std::string() : MessageLine(UnfinishedMessage(unfinished));
+    });
 }

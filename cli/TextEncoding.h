@@ -1,9 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <string_view>
+
+#include "text/Unicode.h"
 
 // The tool speaks UTF-8 on its command line, standard streams and files; the
 // module stores names and pass phrases as single-byte Latin-1 text, the same
@@ -14,34 +15,8 @@
 // or holds a character beyond U+00FF.
 bool Utf8ToLatin1(std::string_view utf8, std::string& latin1);
 
-// Appends one character as UTF-8; a surrogate or a value beyond U+10FFFF is
-// written as U+FFFD.
-void AppendUtf8(std::string& out, uint32_t codePoint);
-
 // Every byte as the character of the same number, in UTF-8.
 std::string Latin1ToUtf8(std::string_view latin1);
-
-// A device string as UTF-8. UTF-16 surrogate pairs are joined where wchar_t
-// is 16 bits; anything that is no character becomes U+FFFD.
-std::string WideToUtf8(std::wstring_view text);
-
-// UTF-8 as wide text, for the system's wide calls: UTF-16 with surrogate
-// pairs where wchar_t is 16 bits. Each byte that is not part of a
-// well-formed sequence becomes U+FFFD.
-std::wstring Utf8ToWide(std::string_view utf8);
-
-// A file name given in UTF-8, for opening: on Windows through the wide
-// calls (never the ANSI code page, which cannot hold most names), elsewhere
-// the bytes as they are.
-std::filesystem::path PathFromUtf8(const std::string& utf8);
-
-// A file name as UTF-8, the inverse of PathFromUtf8.
-std::string Utf8FromPath(const std::filesystem::path& path);
-
-// How much of utf8 can be converted now: all of it, less a lead byte at the
-// end with fewer continuation bytes after it than it announces (at most 3
-// bytes), which the next bytes may complete.
-size_t WholeUtf8Length(std::string_view utf8);
 
 // What keeps utf8 from being stored as Latin-1, for a message: the first
 // character beyond U+00FF ("U+2615 '☕'") or the first byte that is not

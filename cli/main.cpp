@@ -7,14 +7,14 @@
 #include "cli/CliError.h"
 #include "cli/CliOutput.h"
 #include "cli/CliRunner.h"
-#include "cli/ProgramText.h"
 #include "cli/RunProgress.h"
-#include "cli/SecretProtection.h"
-#include "cli/StopNotice.h"
 #include "cli/StopSignals.h"
-#include "cli/TerminalPrompt.h"
 #include "hid/DeviceAccess.h"
 #include "hid/HidDeviceControllerFactory.h"
+#include "os/Console.h"
+#include "os/CoreDumps.h"
+#include "os/ProgramText.h"
+#include "os/StopRequests.h"
 #include "sim/DemoDevices.h"
 #include "sim/VirtualHidBus.h"
 #include "sim/VirtualHidDeviceController.h"
@@ -22,13 +22,13 @@
 namespace {
 
 // Ctrl-C, SIGTERM and SIGHUP end a provisioning run after the module in hand
-// instead of killing it mid-write; the run waits on the notice.
-TChangeWaitable InstallStopSignals() {
-    static const std::unique_ptr<TStopNotice> notice = TStopNotice::Create();
-    if (!notice)
-        return kNoChangeWaitable;
-    RaiseOnStopSignals(*notice);
-    return notice->Waitable();
+// instead of killing it mid-write; the run waits on the wake-up.
+TWaitable InstallStopSignals() {
+    static const std::unique_ptr<TWakeUp> stop = TWakeUp::Create();
+    if (!stop)
+        return kNoWaitable;
+    RaiseOnStopRequests(*stop);
+    return stop->Waitable();
 }
 
 TDeviceBackend OpenBackend(bool virtualDevices) {
@@ -44,7 +44,7 @@ TDeviceBackend OpenBackend(bool virtualDevices) {
 
 int main(int argc, char** argv) {
     ShowStandardStreamsAsText();
-    FailWritesToClosedPipes();
+    IgnoreBrokenPipes();
     const std::optional<std::vector<std::string>> args = ProgramArguments(argc, argv);
     if (!args) {
         ReportMessage(std::cerr, "the command line could not be read");

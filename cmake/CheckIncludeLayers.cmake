@@ -1,8 +1,9 @@
 # SPDX-License-Identifier: MIT
-# Fails when a source file includes a header of a layer it may not use.
+# Fails when a source file includes a header of a layer it may not use, or a
+# system's own header outside a folder named for that system.
 #   cmake -DROOT=<source tree> -P CheckIncludeLayers.cmake
 #
-# Layers, lowest first: text < hid < device < sim < cli, app. A layer may
+# Layers, lowest first: text < os < hid < device < sim < cli, app. A layer may
 # include its own headers and those of the layers below it; cli and app both
 # stand on sim (the demo, --virtual) and never on each other. firmware, the
 # module's side of the protocol, stands alone beside text: it includes nothing
@@ -13,22 +14,59 @@
 # fuzz targets live in tests/support, and no test folder reaches into
 # another's. Includes that climb with "../" are refused everywhere: they hide
 # where a header comes from.
+#
+# A system's own headers (windows.h and the Windows SDK's, unistd.h, poll.h,
+# sys/... and the other POSIX ones, libudev.h and linux/...) are included only
+# by files in a folder of that system's name: windows, posix, or linux (which
+# may use POSIX's too). The command line, the window and sim/ include none:
+# they reach the system through os/ and hid/.
 
 cmake_minimum_required(VERSION 3.25)
 
-set(kProduct firmware text hid device sim cli app)
+set(kProduct firmware text os hid device sim cli app)
 set(allowed_firmware firmware)
 set(allowed_text text)
-set(allowed_hid hid text)
-set(allowed_device device hid text)
-set(allowed_sim sim firmware device hid text)
-set(allowed_cli cli sim device hid text)
-set(allowed_app app sim device hid text)
-set(allowed_bench bench cli sim device hid text)
-set(allowed_fuzz fuzz cli sim device hid text tests/support)
+set(allowed_os os text)
+set(allowed_hid hid os text)
+set(allowed_device device hid os text)
+set(allowed_sim sim firmware device hid os text)
+set(allowed_cli cli sim device hid os text)
+set(allowed_app app sim device hid os text)
+set(allowed_bench bench cli sim device hid os text)
+set(allowed_fuzz fuzz cli sim device hid os text tests/support)
 set(allowed_tools tools app)
 set(allowed_tests ${kProduct} tests/support)
-set(kFirmwareOnly tests/kernel/gadget_firmware.cpp)
+set(kFirmwareOnly tests/kernel/linux/gadget_firmware.cpp)
+
+# The system each header belongs to, by its name as included.
+set(kWindowsHeaders "^(windows|winbase|winuser|shellapi|setupapi|hidsdi|hidpi|hidclass|cfgmgr32|dbt|initguid|io)\\.h$")
+set(kPosixHeaders "^((unistd|termios|poll|fcntl|spawn|pty|signal|dlfcn|pwd|grp|dirent)\\.h|sys/.*)$")
+set(kLinuxHeaders "^(libudev\\.h|linux/.*)$")
+# Layers that reach the system only through os/ and hid/.
+set(kSystemFree cli sim app)
+
+# The system folder a source sits in ("windows", "posix", "linux"), or "".
+function(system_folder source out)
+  if(source MATCHES "(^|/)(windows|posix|linux)/")
+    set(${out} "${CMAKE_MATCH_2}" PARENT_SCOPE)
+  else()
+    set(${out} "" PARENT_SCOPE)
+  endif()
+endfunction()
+
+# The system header names, or "" for any other header.
+function(header_system header out)
+  string(TOLOWER "${header}" lower)
+  if(lower MATCHES "${kWindowsHeaders}")
+    set(${out} windows PARENT_SCOPE)
+  elseif(lower MATCHES "${kLinuxHeaders}")
+    set(${out} linux PARENT_SCOPE)
+  elseif(lower MATCHES "${kPosixHeaders}")
+    set(${out} posix PARENT_SCOPE)
+  else()
+    set(${out} "" PARENT_SCOPE)
+  endif()
+endfunction()
 
 # The folder a project include names: "tests/support" for tests, else its first part.
 function(include_target header out)
@@ -62,6 +100,16 @@ foreach(layer IN LISTS kLayers)
         string(APPEND violations "  ${source}: ${header} (climbs with ../)\n")
         continue()
       endif()
+      header_system("${header}" system)
+      if(NOT system STREQUAL "")
+        system_folder("${source}" folder)
+        if(layer IN_LIST kSystemFree)
+          string(APPEND violations "  ${source}: <${header}> (a system header; use os/)\n")
+        elseif(NOT (folder STREQUAL system OR (folder STREQUAL "linux" AND system STREQUAL "posix")))
+          string(APPEND violations "  ${source}: <${header}> (outside a ${system}/ folder)\n")
+        endif()
+        continue()
+      endif()
       include_target("${header}" target)
       if(target STREQUAL "")
         continue()
@@ -79,6 +127,6 @@ foreach(layer IN LISTS kLayers)
 endforeach()
 
 if(violations)
-  message(FATAL_ERROR "Includes that point the wrong way between layers:\n${violations}")
+  message(FATAL_ERROR "Includes that point the wrong way between layers or systems:\n${violations}")
 endif()
-message(STATUS "Every include points down the layers.")
+message(STATUS "Every include points down the layers, and system headers stay in their folders.")

@@ -1,14 +1,6 @@
 #pragma once
 
-// What an event loop waits on for device notices: on Windows an event object
-// that turns signalled, elsewhere a file descriptor that turns readable.
-#ifdef _WIN32
-using TChangeWaitable = void*;  // a HANDLE
-inline constexpr TChangeWaitable kNoChangeWaitable = nullptr;
-#else
-using TChangeWaitable = int;
-inline constexpr TChangeWaitable kNoChangeWaitable = -1;
-#endif
+#include "os/Waitable.h"
 
 // A source of "HID devices may have arrived or left" notices that the
 // program's event loop can wait on: udev for real devices on Linux, the
@@ -20,7 +12,7 @@ public:
 
     // Becomes ready when a notice is pending. Stays valid, and the same, for
     // the watcher's lifetime; owned by the watcher.
-    virtual TChangeWaitable Waitable() const = 0;
+    virtual TWaitable Waitable() const = 0;
 
     // Takes every pending notice, so Waitable() is no longer ready until the
     // next one. Never blocks.

@@ -5,7 +5,6 @@
 #include "hid/JvHidDeviceController.h"
 
 // The controller over the system's real HID devices (RealHidApi()), with
-// device notices from a udev monitor on Linux (HidDeviceControllerFactory.cpp),
-// polled for elsewhere and when no monitor can be made
-// (HidDeviceControllerFactoryPolling.cpp).
+// device notices from a udev monitor on Linux; polled for elsewhere and when
+// no monitor can be made.
 std::unique_ptr<TJvHidDeviceController> CreateHidDeviceController();

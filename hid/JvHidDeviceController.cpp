@@ -89,8 +89,8 @@ bool TJvHidDeviceController::CheckOutByIndex(TJvHidDevice*& HidDev, int Idx) {
     return true;
 }
 
-TChangeWaitable TJvHidDeviceController::ChangeWaitable() const {
-    return m_watcher ? m_watcher->Waitable() : kNoChangeWaitable;
+TWaitable TJvHidDeviceController::ChangeWaitable() const {
+    return m_watcher ? m_watcher->Waitable() : kNoWaitable;
 }
 
 int TJvHidDeviceController::PollIntervalMs() const {

@@ -45,9 +45,9 @@ public:
     bool CheckOutByIndex(TJvHidDevice*& HidDev, int Idx);
 
     // What to wait on before calling DeviceChange() (a descriptor to read, on
-    // Windows an event); kNoChangeWaitable when there is none and
+    // Windows an event); kNoWaitable when there is none and
     // DeviceChange() is to be called every PollIntervalMs() instead.
-    TChangeWaitable ChangeWaitable() const;
+    TWaitable ChangeWaitable() const;
     int PollIntervalMs() const;
 
     // The one device-change path: takes the pending notices, enumerates again

@@ -11,7 +11,7 @@
 
 #include "cli/CliError.h"
 #include "cli/CliRunner.h"
-#include "cli/StopNotice.h"
+#include "os/WakeUp.h"
 #include "sim/DemoDevices.h"
 #include "sim/VirtualBusWatcher.h"
 #include "sim/VirtualHidBus.h"
@@ -56,7 +56,7 @@ protected:
             },
             prompt,
             [this] { ++m_secretsProtected; },
-            [this] { return m_stop ? m_stop->Waitable() : kNoChangeWaitable; },
+            [this] { return m_stop ? m_stop->Waitable() : kNoWaitable; },
             m_onWaiting,
             m_progress};
         const auto code = static_cast<TExitCode>(RunCli(args, environment));
@@ -82,7 +82,7 @@ protected:
     // Where results go instead of the run's own buffer, when set.
     std::ostream* m_out = nullptr;
     // Raised to stop a provisioning run; none by default.
-    std::unique_ptr<TStopNotice> m_stop;
+    std::unique_ptr<TWakeUp> m_stop;
     std::function<void()> m_onWaiting;
     // Told which modules are being written, when set.
     TRunProgress* m_progress = nullptr;

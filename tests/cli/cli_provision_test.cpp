@@ -156,7 +156,7 @@ TEST_F(CliProvisionTest, StopsWhenAskedAndSummarisesTheRun) {
     const auto silent = Module(L"ZW-2");
     silent->SetBehaviour({.Silent = true});
     m_bus.Plug(silent);
-    m_stop = TStopNotice::Create();
+    m_stop = TWakeUp::Create();
     ASSERT_NE(m_stop, nullptr);
     // Ctrl-C as soon as the run first waits, after the two modules present.
     m_onWaiting = [this] { m_stop->Raise(); };

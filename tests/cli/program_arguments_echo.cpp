@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/ProgramText.h"
+#include "os/ProgramText.h"
 
 int main(int argc, char** argv) {
     const auto args = ProgramArguments(argc, argv);

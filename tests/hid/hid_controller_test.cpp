@@ -10,11 +10,11 @@
 #include "hid/JvHidDevice.h"
 #include "hid/JvHidDeviceController.h"
 #include "hid/uHidDevice.h"
+#include "os/Waitable.h"
 #include "sim/VirtualForeignDevice.h"
 #include "sim/VirtualModule.h"
 #include "tests/support/HexBytes.h"
 #include "tests/support/VirtualBusFixture.h"
-#include "tests/support/WaitableReady.h"
 
 namespace {
 
@@ -29,13 +29,13 @@ std::shared_ptr<TVirtualForeignDevice> DeviceWithDescriptor(std::string descript
 using TJvHidDeviceControllerTest = TVirtualBusFixture;
 
 TEST_F(TJvHidDeviceControllerTest, FirstChangeComesOnlyWithDevicesPresent) {
-    EXPECT_NE(m_controller->ChangeWaitable(), kNoChangeWaitable);
+    EXPECT_NE(m_controller->ChangeWaitable(), kNoWaitable);
     EXPECT_FALSE(DeviceChangeRaised()) << "no device at start";
 
     m_bus.Plug(MakeVirtualMouse());
-    EXPECT_TRUE(WaitableReady(m_controller->ChangeWaitable()));
+    EXPECT_TRUE(IsReady(m_controller->ChangeWaitable()));
     EXPECT_TRUE(DeviceChangeRaised());
-    EXPECT_FALSE(WaitableReady(m_controller->ChangeWaitable())) << "the change drains the notices";
+    EXPECT_FALSE(IsReady(m_controller->ChangeWaitable())) << "the change drains the notices";
     EXPECT_FALSE(DeviceChangeRaised()) << "nothing changed since";
 }
 
@@ -82,7 +82,7 @@ TEST_F(TJvHidDeviceControllerTest, PathListedOncePerCollectionIsOneDevice) {
     };
     controller.Enumerate();
     EXPECT_EQ(seen, (TEnumerated{{0, path}}));
-    EXPECT_EQ(controller.ChangeWaitable(), kNoChangeWaitable) << "no watcher: the program polls";
+    EXPECT_EQ(controller.ChangeWaitable(), kNoWaitable) << "no watcher: the program polls";
 }
 
 TEST_F(TJvHidDeviceControllerTest, EnumerationStopsWhenTheHandlerSaysSo) {

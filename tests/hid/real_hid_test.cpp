@@ -33,8 +33,7 @@ size_t SystemDeviceCount() {
 TEST(RealHidTest, ListsTheSystemsDevices) {
     const std::unique_ptr<TJvHidDeviceController> controller = CreateHidDeviceController();
     ASSERT_NE(controller, nullptr);
-    EXPECT_TRUE(controller->ChangeWaitable() != kNoChangeWaitable ||
-                controller->PollIntervalMs() > 0);
+    EXPECT_TRUE(controller->ChangeWaitable() != kNoWaitable || controller->PollIntervalMs() > 0);
     int changes = 0;
     controller->OnDeviceChange = [&changes] { ++changes; };
     std::vector<TJvHidDevice*> devices;

@@ -1,7 +1,0 @@
-#pragma once
-
-// Turns core dumps off for the rest of the process, so a crash or a kill
-// while a pass phrase is in memory leaves no core file holding it: the
-// core-size limit goes to 0 and the process is marked not dumpable (which
-// also keeps other users' debuggers out). True when both took effect.
-bool DisableCoreDumps();

@@ -1,0 +1,240 @@
+// The window program's own window on the real kernel: run inside the kernel
+// rig's guest (guest.sh) on the offscreen platform, over the real HID
+// controller: hidapi, hidraw and udev, with the USB HID gadget as the module
+// and a uhid device as another maker's device.
+//
+// Run as root it plugs, focuses, saves and replugs. Run as a user who may
+// not open the gadget's node (guest.sh runs the one test so), it checks that
+// the window says how to get access.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeView>
+
+#include <cstring>
+#include <deque>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <fcntl.h>
+#include <linux/uhid.h>
+#include <unistd.h>
+
+#include "DeviceListModel.h"
+#include "MessageBox.h"
+#include "ZorvanApplication.h"
+#include "device/DeviceText.h"
+#include "hid/DeviceAccess.h"
+#include "hid/HidDeviceControllerFactory.h"
+#include "tests/kernel/FirmwareState.h"
+#include "tests/kernel/FirmwareStatus.h"
+#include "tests/kernel/linux/GadgetRig.h"
+#include "text/Conversions.h"
+#include "ufMain.h"
+
+namespace {
+
+const QString kGadgetId = QStringLiteral("1234/00AB");
+const QString kForeignId = QStringLiteral("046D/C52B");
+const QString kSaved = QStringLiteral("Configuration was saved successfully.");
+const QString kNewName = QStringLiteral("Window-Kernel");
+// Under emulation a USB device takes seconds to come and go.
+constexpr int kListTimeoutMs = 30000;
+
+// A HID device of another maker, made by the kernel's uhid driver: a
+// three-button mouse on Bluetooth (hidapi lists uhid devices that claim USB
+// only when a USB device stands behind them). It lives as long as the object.
+class TForeignDevice {
+public:
+    TForeignDevice() : m_fd(open("/dev/uhid", O_RDWR | O_CLOEXEC)) {
+        static const unsigned char kMouse[] = {
+            0x05, 0x01, 0x09, 0x02, 0xA1, 0x01, 0x09, 0x01, 0xA1, 0x00, 0x05, 0x09, 0x19,
+            0x01, 0x29, 0x03, 0x15, 0x00, 0x25, 0x01, 0x95, 0x03, 0x75, 0x01, 0x81, 0x02,
+            0x95, 0x01, 0x75, 0x05, 0x81, 0x01, 0x05, 0x01, 0x09, 0x30, 0x09, 0x31, 0x15,
+            0x81, 0x25, 0x7F, 0x75, 0x08, 0x95, 0x02, 0x81, 0x06, 0xC0, 0xC0};
+        if (m_fd < 0)
+            return;
+        uhid_event event{};
+        event.type = UHID_CREATE2;
+        std::strcpy(reinterpret_cast<char*>(event.u.create2.name), "Other Maker Mouse");
+        event.u.create2.rd_size = sizeof kMouse;
+        event.u.create2.bus = BUS_BLUETOOTH;
+        event.u.create2.vendor = 0x046D;
+        event.u.create2.product = 0xC52B;
+        std::memcpy(event.u.create2.rd_data, kMouse, sizeof kMouse);
+        m_created = write(m_fd, &event, sizeof event) == static_cast<ssize_t>(sizeof event);
+    }
+    ~TForeignDevice() {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    TForeignDevice(const TForeignDevice&) = delete;
+    TForeignDevice& operator=(const TForeignDevice&) = delete;
+
+    bool Created() const { return m_created; }
+
+private:
+    int m_fd;
+    bool m_created = false;
+};
+
+int RowOf(const QTreeView& list, const QString& id) {
+    const QAbstractItemModel& model = *list.model();
+    for (int row = 0; row < model.rowCount(); ++row) {
+        if (model.index(row, TDeviceListModel::kIdColumn).data().toString() == id)
+            return row;
+    }
+    return -1;
+}
+
+// The firmware's last words, for a failure message.
+QString FirmwareLogTail(const TGadgetRig& rig) {
+    std::ifstream log(rig.FirmwareState() / kFirmwareLogFile);
+    std::deque<std::string> lines;
+    for (std::string line; std::getline(log, line);) {
+        lines.push_back(line);
+        if (lines.size() > 12)
+            lines.pop_front();
+    }
+    QString tail = QStringLiteral("\nfirmware log:");
+    for (const std::string& line : lines)
+        tail += QStringLiteral("\n  ") + QString::fromStdString(line);
+    return tail;
+}
+
+QString Latin1(const std::string& bytes) {
+    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+}  // namespace
+
+class TKernelWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        SetMessageSink([this](const QString& text, const QString& informativeText) {
+            m_messages.append(text);
+            m_informativeTexts.append(informativeText);
+        });
+    }
+
+    void init() {
+        m_messages.clear();
+        m_informativeTexts.clear();
+    }
+
+    void showsLoadsSavesAndFollowsReplug() {
+        TGadgetRig rig;
+        rig.SetFirmwareMode(TFirmwareMode::Answer);
+        if (rig.IsBound())
+            QVERIFY(rig.Unplug());
+        rig.ForgetEvents();
+        TForeignDevice foreign;
+        QVERIFY(foreign.Created());
+        QVERIFY(rig.WaitForEvent("add").has_value());
+
+        TfrmMain window(CreateHidDeviceController());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* const list = window.findChild<QTreeView*>(QStringLiteral("vstDevice"));
+        QTRY_VERIFY_WITH_TIMEOUT(RowOf(*list, kForeignId) >= 0, kListTimeoutMs);
+        QVERIFY2(list->isRowHidden(RowOf(*list, kForeignId), QModelIndex()),
+                 "another maker's device is hidden");
+
+        QElapsedTimer sincePlug;
+        sincePlug.start();
+        rig.SetBound(true);
+        QTRY_VERIFY_WITH_TIMEOUT(RowOf(*list, kGadgetId) >= 0, kListTimeoutMs);
+        qInfo("from plug to the module's row: %lld ms",
+              static_cast<long long>(sincePlug.elapsed()));
+        const int row = RowOf(*list, kGadgetId);
+        QVERIFY2(!list->isRowHidden(row, QModelIndex()), "the module's row is shown");
+        QVERIFY(list->isRowHidden(RowOf(*list, kForeignId), QModelIndex()));
+
+        const TFirmwareStatus before = rig.FirmwareStatus();
+        FocusRow(*list, row, window);
+        QCOMPARE(m_messages, QStringList());
+        ExpectEditorShows(window, before.Configuration);
+
+        auto* const ssid = window.findChild<QLineEdit*>(QStringLiteral("edtSSID"));
+        ssid->setText(kNewName);
+        QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("btnSave")),
+                          Qt::LeftButton);
+        QCOMPARE(m_messages, QStringList{kSaved});
+        const TFirmwareStatus after = rig.FirmwareStatus();
+        QCOMPARE(Latin1(after.Configuration.Ssid), kNewName);
+        TZorvanWifiConfiguration expected = before.Configuration;
+        expected.Ssid = kNewName.toStdString();
+        QCOMPARE(EncodeConfiguration(after.Configuration), EncodeConfiguration(expected));
+        QCOMPARE(after.Rejected, before.Rejected);
+        QCOMPARE(after.Answered, before.Answered + 2);
+
+        // Its row is still focused: the rescan reloads it first, which fails.
+        m_messages.clear();
+        rig.SetBound(false);
+        QTRY_VERIFY_WITH_TIMEOUT(RowOf(*list, kGadgetId) < 0, kListTimeoutMs);
+        QCOMPARE(m_messages, QStringList{QString::fromLatin1(kLoadFailedMessage)});
+        m_messages.clear();
+        ssid->clear();
+        rig.SetBound(true);
+        QTRY_VERIFY_WITH_TIMEOUT(RowOf(*list, kGadgetId) >= 0, kListTimeoutMs);
+        FocusRow(*list, RowOf(*list, kGadgetId), window);
+        QVERIFY2(m_messages.isEmpty(),
+                 qPrintable(m_messages.join(QStringLiteral(" | ")) + FirmwareLogTail(rig)));
+        QCOMPARE(ssid->text(), kNewName);
+        QCOMPARE(rig.FirmwareStatus().Rejected, before.Rejected);
+    }
+
+    // The gadget is plugged in and its node root-only: the user cannot open it.
+    void toldHowToGetAccess() {
+        if (geteuid() == 0)
+            QSKIP("run as a user who may not open the gadget's node");
+        TfrmMain window(CreateHidDeviceController());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_COMPARE_WITH_TIMEOUT(m_messages, QStringList{QString::fromLatin1(kNoDeviceMessage)},
+                                  kListTimeoutMs);
+        QVERIFY2(
+            m_informativeTexts.constFirst().contains(QString::fromStdString(DeviceAccessHint())),
+            qPrintable(m_informativeTexts.constFirst()));
+    }
+
+private:
+    // As the user's click does: the list moves its focus and queues the load.
+    static void FocusRow(QTreeView& list, int row, QWidget& window) {
+        list.setCurrentIndex(list.model()->index(row, 0));
+        QCoreApplication::sendPostedEvents(&window, QEvent::MetaCall);
+    }
+
+    static void ExpectEditorShows(QWidget& window, const TZorvanWifiConfiguration& configuration) {
+        const auto text = [&window](const char* name) {
+            return window.findChild<QLineEdit*>(QLatin1String(name))->text();
+        };
+        QCOMPARE(text("edtSSID"), Latin1(configuration.Ssid));
+        QCOMPARE(text("edtPass"), Latin1(configuration.Password));
+        QCOMPARE(window.findChild<QComboBox*>(QStringLiteral("cbbSecurity"))->currentIndex(),
+                 int{configuration.Security});
+        QCOMPARE(window.findChild<QCheckBox*>(QStringLiteral("chbDHCP"))->isChecked(),
+                 configuration.Dhcp);
+        QCOMPARE(text("edtIP"), Latin1(IpToText(configuration.Ip)));
+        QCOMPARE(text("edtMask"), Latin1(IpToText(configuration.Mask)));
+        QCOMPARE(text("edtMAC"), Latin1(MacToText(configuration.Mac, kMacSeparator)));
+    }
+
+    QStringList m_messages;
+    QStringList m_informativeTexts;
+};
+
+int main(int argc, char** argv) {
+    TZorvanApplication application(argc, argv);
+    TKernelWindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "kernel_window_test.moc"
