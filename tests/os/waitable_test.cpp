@@ -21,8 +21,8 @@ TEST(WakeUpTest, StaysReadyUntilClearedHoweverOftenRaised) {
     const std::unique_ptr<TWakeUp> wakeUp = MakeWakeUp();
     ASSERT_NE(wakeUp, nullptr);
     EXPECT_FALSE(IsReady(wakeUp->Waitable()));
-    // More raises than a pipe holds: a signal handler's raise must never block.
-    for (int i = 0; i < 200000; ++i)
+    // More raises than a 64 KiB pipe holds: a signal handler's raise must never block.
+    for (int i = 0; i < 70000; ++i)
         wakeUp->Raise();
     EXPECT_TRUE(IsReady(wakeUp->Waitable()));
     EXPECT_TRUE(IsReady(wakeUp->Waitable())) << "looking does not take the raise";
