@@ -1,7 +1,8 @@
 #pragma once
 
 // The maker's contact details, as the About window shows them and its link opens them.
-// The link pictures in resources/ show kWebHost; redraw them when it changes.
+// The link pictures in resources/ show kWebHost; redraw them (tools/draw-pictures.sh) when it
+// changes.
 namespace AboutMaker {
 
 inline constexpr char kMakerName[] = "Zorvan";

@@ -9,7 +9,8 @@
 # module's side of the protocol, stands alone beside text: it includes nothing
 # of the program, so that it cannot copy the program's mistakes. sim and the
 # tests stand on it; the kernel rig's gadget stands on it alone. Tests,
-# benchmarks and fuzz targets stand on top; the helpers shared by tests and
+# benchmarks, fuzz targets and the developer tools (tools/, which draw and
+# show the About window) stand on top; the helpers shared by tests and
 # fuzz targets live in tests/support, and no test folder reaches into
 # another's. Includes that climb with "../" are refused everywhere: they hide
 # where a header comes from.
@@ -33,6 +34,7 @@ set(allowed_cli cli sim device hid os text)
 set(allowed_app app sim device hid os text)
 set(allowed_bench bench cli sim device hid os text)
 set(allowed_fuzz fuzz cli sim device hid os text tests/support)
+set(allowed_tools tools app)
 set(allowed_tests ${kProduct} tests/support)
 set(kFirmwareOnly tests/kernel/linux/gadget_firmware.cpp)
 
@@ -77,7 +79,7 @@ function(include_target header out)
   endif()
 endfunction()
 
-set(kLayers ${kProduct} bench fuzz tests)
+set(kLayers ${kProduct} bench fuzz tools tests)
 set(violations "")
 foreach(layer IN LISTS kLayers)
   file(GLOB_RECURSE sources RELATIVE "${ROOT}" "${ROOT}/${layer}/*.h" "${ROOT}/${layer}/*.cpp")

@@ -16,9 +16,12 @@
 
 namespace {
 
-// How often the queue is read while waiting for a reply: well below the few
-// milliseconds a module takes to answer.
-constexpr std::chrono::microseconds kPollInterval{250};
+// How often the queue is read while waiting for a reply: at first well below
+// the few milliseconds a module takes to answer, then less and less often, so
+// that a slow reply does not cost a core its whole wait (on a one-core
+// machine the module's host side needs it too).
+constexpr std::chrono::microseconds kFirstPollInterval{250};
+constexpr std::chrono::microseconds kLongestPollInterval{2000};
 
 // Keeps the trace on the link for one exchange.
 class TObservedLink {
@@ -86,6 +89,7 @@ bool RunExchange(THidDevice& device, uint8_t code, const std::string& request,
     bool closed = false;
     size_t reports = 0;
     if (options.FinishEarly) {
+        std::chrono::microseconds interval = kFirstPollInterval;
         for (;;) {
             // Read before collecting: the collection that follows covers
             // everything queued by the deadline, as the full wait's does.
@@ -94,7 +98,8 @@ bool RunExchange(THidDevice& device, uint8_t code, const std::string& request,
             if (closed || IsFrameSearchSettled(received) || late)
                 break;
             std::this_thread::sleep_for(
-                std::min<TClock::duration>(kPollInterval, deadline - TClock::now()));
+                std::min<TClock::duration>(interval, deadline - TClock::now()));
+            interval = std::min(interval * 2, kLongestPollInterval);
         }
         summary.FinishedEarly = TClock::now() < deadline;
     } else {

@@ -10,7 +10,7 @@ if [[ -z ${ZORVAN_SCREENSHOT_XVFB:-} ]]; then
     build=${BUILD_DIR:-build}
     cmake -S . -B "$build" -G Ninja >/dev/null
     cmake --build "$build" --target zorvan-about-preview
-    ZORVAN_SCREENSHOT_XVFB="$build/app/zorvan-about-preview" \
+    ZORVAN_SCREENSHOT_XVFB="$build/tools/zorvan-about-preview" \
         exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
 fi
 

@@ -2,9 +2,9 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -16,8 +16,8 @@ int PollTimeout(std::optional<std::chrono::milliseconds> timeout,
                 std::chrono::steady_clock::time_point deadline) {
     if (!timeout)
         return kWaitForever;
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
 }
 
@@ -29,8 +29,8 @@ std::optional<size_t> WaitForAny(std::span<const TWaitable> waitables,
     watched.reserve(waitables.size());
     for (const TWaitable waitable : waitables)
         watched.push_back({waitable, POLLIN, 0});
-    const auto deadline = std::chrono::steady_clock::now() + timeout.value_or(
-                                                                 std::chrono::milliseconds(0));
+    const auto deadline =
+        std::chrono::steady_clock::now() + timeout.value_or(std::chrono::milliseconds(0));
     for (;;) {
         const int ready = poll(watched.data(), watched.size(), PollTimeout(timeout, deadline));
         if (ready < 0 && errno == EINTR)

@@ -21,11 +21,11 @@ public:
 
     std::string message(int error) const override {
         wchar_t* text = nullptr;
-        const DWORD length = FormatMessageW(
-            FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                FORMAT_MESSAGE_IGNORE_INSERTS,
-            nullptr, static_cast<DWORD>(error), kDefaultLanguage, reinterpret_cast<wchar_t*>(&text),
-            0, nullptr);
+        const DWORD length =
+            FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                               FORMAT_MESSAGE_IGNORE_INSERTS,
+                           nullptr, static_cast<DWORD>(error), kDefaultLanguage,
+                           reinterpret_cast<wchar_t*>(&text), 0, nullptr);
         if (length == 0)
             return "error " + std::to_string(error);
         std::wstring message(text, length);

@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "cli/CliError.h"
 #include "cli/CliRunner.h"
 #include "os/WakeUp.h"
 #include "sim/DemoDevices.h"
 #include "sim/VirtualBusWatcher.h"
 #include "sim/VirtualHidBus.h"
+#include "tests/support/ExitCodePrint.h"
 #include "tests/support/ScratchFolder.h"
 
 // Runs the tool in-process over a clean virtual bus, through a THidApi table
@@ -21,7 +23,7 @@
 class TCliRunFixture : public ::testing::Test {
 protected:
     struct TRun {
-        int Code = -1;
+        TExitCode Code;
         std::string Out;
         std::string Err;
     };
@@ -57,11 +59,8 @@ protected:
             [this] { return m_stop ? m_stop->Waitable() : kNoWaitable; },
             m_onWaiting,
             m_progress};
-        TRun run;
-        run.Code = RunCli(args, environment);
-        run.Out = out.str();
-        run.Err = err.str();
-        return run;
+        const auto code = static_cast<TExitCode>(RunCli(args, environment));
+        return {code, out.str(), err.str()};
     }
 
     std::string WriteFile(const std::string& name, const std::string& content) {

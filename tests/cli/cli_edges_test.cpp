@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "CliRunFixture.h"
+#include "CliDemoFixture.h"
 #include "cli/JsonDocument.h"
 #include "cli/TextEncoding.h"
 #include "sim/VirtualModule.h"
@@ -15,13 +15,6 @@
 
 namespace {
 
-constexpr int kSuccess = 0;
-constexpr int kModuleFailed = 1;
-constexpr int kUsage = 2;
-constexpr int kNoModule = 3;
-constexpr int kPermissionDenied = 4;
-constexpr int kOutputFailed = 5;
-
 // A standard output whose every write fails, as on a full disk.
 class TFullDisk : public std::streambuf {
 protected:
@@ -29,18 +22,7 @@ protected:
     std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
 };
 
-class CliEdgesTest : public TCliRunFixture {
-protected:
-    CliEdgesTest() : m_demo(PlugDemoDevices(m_bus)) {}
-
-    void ExpectNothingSent() const {
-        for (const TVirtualModule* module :
-             {m_demo.LabModule.get(), m_demo.WorkshopModule.get(), m_demo.SilentModule.get()})
-            EXPECT_TRUE(module->ReceivedReports().empty());
-    }
-
-    TDemoDevices m_demo;
-};
+using CliEdgesTest = TCliDemoFixture;
 
 TEST_F(CliEdgesTest, LostOutputIsAFailure) {
     TFullDisk full;
@@ -58,7 +40,7 @@ TEST_F(CliEdgesTest, LostOutputIsAFailure) {
         SCOPED_TRACE(args.front() + " " + args.back());
         out.clear();
         const TRun run = Run(args);
-        EXPECT_EQ(run.Code, kOutputFailed);
+        EXPECT_EQ(run.Code, TExitCode::OutputFailed);
         EXPECT_NE(run.Err.find("cannot write the results to standard output"), std::string::npos)
             << run.Err;
     }
@@ -73,7 +55,7 @@ TEST_F(CliEdgesTest, OutcomesReachStandardErrorWhenStandardOutputIsLost) {
     std::ostream out(&full);
     m_out = &out;
     const TRun set = Run({"set", "1", "--dhcp", "off", "--json"});
-    EXPECT_EQ(set.Code, kOutputFailed);
+    EXPECT_EQ(set.Code, TExitCode::OutputFailed);
     EXPECT_NE(set.Err.find("module 1 (serial ZW-000101, virtual/hidraw1): saved and verified\n"),
               std::string::npos)
         << set.Err;
@@ -81,7 +63,7 @@ TEST_F(CliEdgesTest, OutcomesReachStandardErrorWhenStandardOutputIsLost) {
 
     out.clear();
     const TRun provision = Run({"provision", "--ssid", "Line", "--count", "3"});
-    EXPECT_EQ(provision.Code, kOutputFailed);
+    EXPECT_EQ(provision.Code, TExitCode::OutputFailed);
     for (const char* line :
          {"module 1 (serial ZW-000101, virtual/hidraw1): saved and verified\n",
           "module 2 (serial ZW-000102, virtual/hidraw2): saved and verified\n",
@@ -92,13 +74,13 @@ TEST_F(CliEdgesTest, OutcomesReachStandardErrorWhenStandardOutputIsLost) {
 
 TEST_F(CliEdgesTest, AnOptionNameIsNeverTakenAsAValue) {
     const TRun refused = Run({"set", "1", "--ssid", "--virtual"});
-    EXPECT_EQ(refused.Code, kUsage);
+    EXPECT_EQ(refused.Code, TExitCode::Usage);
     EXPECT_NE(refused.Err.find("write --ssid=--virtual"), std::string::npos) << refused.Err;
     EXPECT_EQ(m_backendsOpened, 0);
     ExpectNothingSent();
 
     const TRun explicitValue = Run({"set", "1", "--ssid=--virtual"});
-    EXPECT_EQ(explicitValue.Code, kSuccess) << explicitValue.Err;
+    EXPECT_EQ(explicitValue.Code, TExitCode::Success) << explicitValue.Err;
     EXPECT_EQ(m_demo.LabModule->Configuration().Ssid, "--virtual");
 }
 
@@ -112,10 +94,10 @@ TEST_F(CliEdgesTest, ListSaysPermissionDeniedWhenNoModuleCouldBeSeen) {
     for (const bool all : {false, true}) {
         SCOPED_TRACE(all ? "--all" : "modules only");
         const TRun run = all ? Run({"list", "--all"}) : Run({"list"});
-        EXPECT_EQ(run.Code, kPermissionDenied);
+        EXPECT_EQ(run.Code, TExitCode::PermissionDenied);
     }
     m_api = TVirtualHidBus::Api();
-    EXPECT_EQ(Run({"list"}).Code, kSuccess);
+    EXPECT_EQ(Run({"list"}).Code, TExitCode::Success);
 }
 
 TEST_F(CliEdgesTest, PassPhraseMustSuitTheSecurityMode) {
@@ -123,31 +105,35 @@ TEST_F(CliEdgesTest, PassPhraseMustSuitTheSecurityMode) {
         const char* name;
         std::vector<std::string> args;
         std::string passphrase;
-        int code;
+        TExitCode code;
         const char* errPart;
     };
     const std::vector<TRow> rows = {
         {"WPA2 with 5 characters",
          {"set", "2", "--security", "wpa2aes"},
          "short",
-         kUsage,
+         TExitCode::Usage,
          "needs a pass phrase of 8 to 63 characters, 5 given"},
-        {"WPA with none", {"set", "2", "--security", "wpatkip"}, "", kUsage, "none is set"},
+        {"WPA with none",
+         {"set", "2", "--security", "wpatkip"},
+         "",
+         TExitCode::Usage,
+         "none is set"},
         {"WEP with 7 characters",
          {"set", "2", "--security", "1"},
          "7-chars",
-         kUsage,
+         TExitCode::Usage,
          "needs a key of 5 or 13 characters"},
         // The mode the module already has decides when only the pass phrase is given.
         {"short pass phrase onto a WPA2 module",
          {"set", "1"},
          "short",
-         kModuleFailed,
+         TExitCode::ModuleFailed,
          "not saved: WPA2 (AES) needs a pass phrase"},
         {"WPA2 onto a module without a pass phrase",
          {"set", "2", "--security", "5"},
          "-",
-         kModuleFailed,
+         TExitCode::ModuleFailed,
          "none is set"},
     };
     for (const TRow& row : rows) {
@@ -164,11 +150,11 @@ TEST_F(CliEdgesTest, PassPhraseMustSuitTheSecurityMode) {
     EXPECT_EQ(m_demo.WorkshopModule->Configuration().Security, 0);
 
     const TRun forced = Run({"set", "2", "--security", "5", "--force"});
-    EXPECT_EQ(forced.Code, kSuccess) << forced.Err;
+    EXPECT_EQ(forced.Code, TExitCode::Success) << forced.Err;
     EXPECT_EQ(m_demo.WorkshopModule->Configuration().Security, 5);
     const TRun good =
         Run({"set", "2", "--security", "wepopen", "--password-stdin"}, "0123456789\n");
-    EXPECT_EQ(good.Code, kSuccess) << good.Err;
+    EXPECT_EQ(good.Code, TExitCode::Success) << good.Err;
 }
 
 TEST_F(CliEdgesTest, HelpForOneVerb) {
@@ -176,7 +162,7 @@ TEST_F(CliEdgesTest, HelpForOneVerb) {
                                                  {"provision", "--help"},
                                                  {"--help", "provision", "--count", "x"}}) {
         const TRun run = Run(args);
-        EXPECT_EQ(run.Code, kSuccess);
+        EXPECT_EQ(run.Code, TExitCode::Success);
         EXPECT_NE(run.Out.find("provision [--ssid TEXT]"), std::string::npos) << run.Out;
         EXPECT_NE(run.Out.find("--table FILE"), std::string::npos);
         EXPECT_EQ(run.Out.find("show DEVICE"), std::string::npos);
@@ -189,30 +175,30 @@ TEST_F(CliEdgesTest, HelpForOneVerb) {
 
 TEST_F(CliEdgesTest, DashIsStandardInputAndOutput) {
     const TRun exported = Run({"export", "2", "--output", "-"});
-    EXPECT_EQ(exported.Code, kSuccess);
+    EXPECT_EQ(exported.Code, TExitCode::Success);
     EXPECT_NE(exported.Out.find("\"ssid\": \"Workshop-2G\""), std::string::npos);
     EXPECT_TRUE(std::filesystem::is_empty(m_folder));
 
     const TRun imported = Run({"import", "1", "--input", "-", "--force"}, exported.Out);
-    EXPECT_EQ(imported.Code, kSuccess) << imported.Err;
+    EXPECT_EQ(imported.Code, TExitCode::Success) << imported.Err;
     EXPECT_EQ(m_demo.LabModule->Configuration().Ssid, "Workshop-2G");
 
     const TRun both = Run({"import", "1", "--input", "-", "--password-stdin"}, exported.Out);
-    EXPECT_EQ(both.Code, kUsage);
+    EXPECT_EQ(both.Code, TExitCode::Usage);
 }
 
 TEST_F(CliEdgesTest, ExportTakesJsonAndErrorsAnswerInJson) {
-    EXPECT_EQ(Run({"export", "1", "--json"}).Code, kSuccess);
+    EXPECT_EQ(Run({"export", "1", "--json"}).Code, TExitCode::Success);
     struct TRow {
         const char* name;
         std::vector<std::string> args;
-        int code;
+        TExitCode code;
     };
     const std::vector<TRow> rows = {
-        {"unknown option", {"list", "--json", "--colour"}, kUsage},
-        {"no such module", {"show", "9", "--json"}, kNoModule},
-        {"bad address", {"set", "1", "--ip", "1.2.3", "--json"}, kUsage},
-        {"export of a silent module", {"export", "4", "--json"}, kModuleFailed},
+        {"unknown option", {"list", "--json", "--colour"}, TExitCode::Usage},
+        {"no such module", {"show", "9", "--json"}, TExitCode::NoModule},
+        {"bad address", {"set", "1", "--ip", "1.2.3", "--json"}, TExitCode::Usage},
+        {"export of a silent module", {"export", "4", "--json"}, TExitCode::ModuleFailed},
     };
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.name);
@@ -221,7 +207,7 @@ TEST_F(CliEdgesTest, ExportTakesJsonAndErrorsAnswerInJson) {
         TJson document;
         std::string error;
         ASSERT_TRUE(ParseJson(run.Out, document, error)) << error << run.Out;
-        EXPECT_EQ(document.at("error").at("exitStatus"), row.code);
+        EXPECT_EQ(document.at("error").at("exitStatus"), static_cast<int>(row.code));
         EXPECT_FALSE(document.at("error").at("message").get<std::string>().empty());
     }
 }
@@ -231,7 +217,7 @@ TEST_F(CliEdgesTest, ByteOrderMarkIsSkipped) {
     const std::string file = WriteFile("bom.json", bom + R"({"ssid": "From Windows"})");
     const std::string pass = WriteFile("pass.txt", bom + "Windows-Pass-1\r\n");
     const TRun run = Run({"import", "1", "--input", file, "--password-file", pass});
-    EXPECT_EQ(run.Code, kSuccess) << run.Err;
+    EXPECT_EQ(run.Code, TExitCode::Success) << run.Err;
     EXPECT_EQ(m_demo.LabModule->Configuration().Ssid, "From Windows");
     EXPECT_EQ(m_demo.LabModule->Configuration().Password, "Windows-Pass-1");
 }
@@ -245,11 +231,11 @@ TEST_F(CliEdgesTest, EndlessInputIsRefusedWithoutReadingItAll) {
     for (const std::vector<std::string>& args : rows) {
         SCOPED_TRACE(args[2]);
         const TRun run = Run(args);
-        EXPECT_EQ(run.Code, kUsage);
+        EXPECT_EQ(run.Code, TExitCode::Usage);
         EXPECT_NE(run.Err.find("longer than"), std::string::npos) << run.Err;
     }
     const TRun piped = Run({"set", "1", "--password-stdin"}, std::string(5000, 'p'));
-    EXPECT_EQ(piped.Code, kUsage);
+    EXPECT_EQ(piped.Code, TExitCode::Usage);
     ExpectNothingSent();
 }
 
@@ -269,7 +255,7 @@ TEST_F(CliEdgesTest, FileAndDeviceTextIsEscapedInMessages) {
     for (const std::vector<std::string>& args : rows) {
         SCOPED_TRACE(args[0]);
         const TRun run = Run(args);
-        EXPECT_NE(run.Code, kSuccess);
+        EXPECT_NE(run.Code, TExitCode::Success);
         EXPECT_EQ(run.Err.find('\x1B'), std::string::npos) << run.Err;
         EXPECT_NE(run.Err.find("\\x1B"), std::string::npos) << run.Err;
     }
@@ -287,7 +273,7 @@ TEST_F(CliEdgesTest, SecretsAreProtectedBeforeAnyIsHeld) {
 TEST_F(CliEdgesTest, ExportReplacesAFileWholeAndSaysSo) {
     const std::string path = WriteFile("lab.json", "old backup");
     const TRun run = Run({"export", "1", "--output", path});
-    EXPECT_EQ(run.Code, kSuccess) << run.Err;
+    EXPECT_EQ(run.Code, TExitCode::Success) << run.Err;
     // The name as given, a Windows path's backslashes not doubled, so it can be copied.
     EXPECT_NE(run.Err.find("replaced " + path + "\n"), std::string::npos) << run.Err;
     EXPECT_NE(ReadFile("lab.json").find("\"formatVersion\": 1"), std::string::npos);
@@ -300,9 +286,9 @@ TEST_F(CliEdgesTest, ExportReplacesAFileWholeAndSaysSo) {
     EXPECT_EQ(fresh.Err.find("replaced"), std::string::npos);
 
     const TRun folder = Run({"export", "1", "--output", m_folder.string()});
-    EXPECT_EQ(folder.Code, kOutputFailed);
+    EXPECT_EQ(folder.Code, TExitCode::OutputFailed);
     const TRun failed = Run({"export", "4", "--output", path});
-    EXPECT_EQ(failed.Code, kModuleFailed);
+    EXPECT_EQ(failed.Code, TExitCode::ModuleFailed);
     EXPECT_NE(ReadFile("lab.json").find("\"formatVersion\": 1"), std::string::npos);
 }
 
@@ -312,7 +298,7 @@ TEST_F(CliEdgesTest, FileNamesBeyondTheAnsiCodePageAreKept) {
     const std::string exported = Utf8Path(m_folder / u8"\u03A9mega.json");
     const std::string passFile = Utf8Path(m_folder / u8"p\u00E4sse.txt");
     const TRun exportRun = Run({"export", "1", "--output", exported});
-    EXPECT_EQ(exportRun.Code, kSuccess) << exportRun.Err;
+    EXPECT_EQ(exportRun.Code, TExitCode::Success) << exportRun.Err;
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(m_folder))
         names.push_back(Utf8Path(entry.path().filename()));
@@ -322,19 +308,19 @@ TEST_F(CliEdgesTest, FileNamesBeyondTheAnsiCodePageAreKept) {
 
     std::ofstream(m_folder / u8"p\u00E4sse.txt", std::ios::binary) << "Greek-Pass-7\n";
     const TRun imported = Run({"import", "2", "--input", exported, "--password-file", passFile});
-    EXPECT_EQ(imported.Code, kSuccess) << imported.Err;
+    EXPECT_EQ(imported.Code, TExitCode::Success) << imported.Err;
     EXPECT_EQ(m_demo.WorkshopModule->Configuration().Ssid, "HELMARK-LAB");
     EXPECT_EQ(m_demo.WorkshopModule->Configuration().Password, "Greek-Pass-7");
 }
 
 TEST_F(CliEdgesTest, SsidIsStoredAsLatin1OrRefusedNamingTheCharacter) {
     const TRun stored = Run({"set", "1", "--ssid", "Caf\xC3\xA9"});
-    EXPECT_EQ(stored.Code, kSuccess) << stored.Err;
+    EXPECT_EQ(stored.Code, TExitCode::Success) << stored.Err;
     EXPECT_EQ(m_demo.LabModule->Configuration().Ssid, "Caf\xE9");
     EXPECT_NE(Run({"show", "1"}).Out.find("SSID:           Caf\xC3\xA9\n"), std::string::npos);
 
     const TRun refused = Run({"set", "2", "--ssid", "\xCE\xA9mega"});
-    EXPECT_EQ(refused.Code, kUsage);
+    EXPECT_EQ(refused.Code, TExitCode::Usage);
     EXPECT_NE(refused.Err.find("SSID: U+03A9 '\xCE\xA9' cannot be stored"), std::string::npos)
         << refused.Err;
     EXPECT_TRUE(m_demo.WorkshopModule->ReceivedReports().empty());
@@ -342,7 +328,7 @@ TEST_F(CliEdgesTest, SsidIsStoredAsLatin1OrRefusedNamingTheCharacter) {
 
 TEST_F(CliEdgesTest, MaskThatIsNotContiguousIsWrittenWithAWarning) {
     const TRun odd = Run({"set", "1", "--mask", "255.0.255.0"});
-    EXPECT_EQ(odd.Code, kSuccess);
+    EXPECT_EQ(odd.Code, TExitCode::Success);
     EXPECT_NE(odd.Err.find("warning: net mask 255.0.255.0 is not contiguous"), std::string::npos)
         << odd.Err;
     EXPECT_EQ(m_demo.LabModule->Configuration().Mask, (TIpOctets{255, 0, 255, 0}));
@@ -408,7 +394,7 @@ TEST_F(CliEdgesTest, BrokenFilesNeverQuoteThePassPhrase) {
               std::vector<std::string>{"provision", "--table", table, "--count", "1", "--json"}}) {
             SCOPED_TRACE(args.front());
             const TRun run = Run(args);
-            EXPECT_EQ(run.Code, kUsage) << run.Err;
+            EXPECT_EQ(run.Code, TExitCode::Usage) << run.Err;
             EXPECT_NE(run.Err.find(row.reason), std::string::npos) << run.Err;
             EXPECT_LT(run.Err.size(), 1100u);
             for (size_t start = 0; start + 4 <= secret.size(); ++start)
@@ -424,16 +410,24 @@ TEST_F(CliEdgesTest, PassPhraseFilesSayWhatIsWrongWithoutShowingIt) {
         const char* name;
         std::string content;  // empty: the folder itself
         std::vector<std::string> extra;
-        int code;
+        TExitCode code;
         const char* part;  // of the message, or of the stored pass phrase
     };
     const std::vector<TRow> rows = {
-        {"carriage returns", "Trailing-CR-1\r\r\n", {}, kSuccess, "Trailing-CR-1"},
-        {"control character", "Tab\tInside-1\n", {}, kUsage, "control character (character 4)"},
-        {"control character, forced", "Tab\tInside-1\n", {"--force"}, kSuccess, "Tab\tInside-1"},
-        {"Latin-1", "Caf\xE9-Secret-1\n", {}, kUsage, "not UTF-8 at line 1, column 4"},
-        {"UTF-16", std::string("P\0a\0s\0s\0w\0o\0r\0d\0\n\0", 18), {}, kUsage, "UTF-16"},
-        {"a folder", "", {}, kUsage, "is a directory, not a pass-phrase file"},
+        {"carriage returns", "Trailing-CR-1\r\r\n", {}, TExitCode::Success, "Trailing-CR-1"},
+        {"control character",
+         "Tab\tInside-1\n",
+         {},
+         TExitCode::Usage,
+         "control character (character 4)"},
+        {"control character, forced",
+         "Tab\tInside-1\n",
+         {"--force"},
+         TExitCode::Success,
+         "Tab\tInside-1"},
+        {"Latin-1", "Caf\xE9-Secret-1\n", {}, TExitCode::Usage, "not UTF-8 at line 1, column 4"},
+        {"UTF-16", std::string("P\0a\0s\0s\0w\0o\0r\0d\0\n\0", 18), {}, TExitCode::Usage, "UTF-16"},
+        {"a folder", "", {}, TExitCode::Usage, "is a directory, not a pass-phrase file"},
     };
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.name);
@@ -443,7 +437,7 @@ TEST_F(CliEdgesTest, PassPhraseFilesSayWhatIsWrongWithoutShowingIt) {
         args.insert(args.end(), row.extra.begin(), row.extra.end());
         const TRun run = Run(args);
         EXPECT_EQ(run.Code, row.code) << run.Err;
-        if (row.code == kSuccess) {
+        if (row.code == TExitCode::Success) {
             EXPECT_EQ(m_demo.LabModule->Configuration().Password, row.part);
         } else {
             EXPECT_NE(run.Err.find(row.part), std::string::npos) << run.Err;
@@ -461,7 +455,7 @@ TEST_F(CliEdgesTest, LongValuesAreCutInMessages) {
           std::vector<std::string>{"show", longValue}}) {
         SCOPED_TRACE(args[0] + " " + args[1]);
         const TRun run = Run(args);
-        EXPECT_NE(run.Code, kSuccess);
+        EXPECT_NE(run.Code, TExitCode::Success);
         EXPECT_NE(run.Err.find("7..."), std::string::npos) << run.Err;
         EXPECT_LT(run.Err.size(), 1100u);
     }
@@ -493,7 +487,7 @@ TEST_F(CliEdgesTest, ExportWritesThroughASymbolicLinkAndSaysSo) {
     if (error)
         GTEST_SKIP() << "no symbolic links here: " << error.message();
     const TRun run = Run({"export", "1", "--output", link.string()});
-    EXPECT_EQ(run.Code, kSuccess) << run.Err;
+    EXPECT_EQ(run.Code, TExitCode::Success) << run.Err;
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_NE(ReadFile("backup.json").find("\"formatVersion\": 1"), std::string::npos);
     EXPECT_NE(run.Err.find("replaced " + (m_folder / "backup.json").string() +
@@ -503,7 +497,7 @@ TEST_F(CliEdgesTest, ExportWritesThroughASymbolicLinkAndSaysSo) {
 
     std::filesystem::remove(target);
     const TRun dangling = Run({"export", "1", "--output", link.string()});
-    EXPECT_EQ(dangling.Code, kSuccess) << dangling.Err;
+    EXPECT_EQ(dangling.Code, TExitCode::Success) << dangling.Err;
     EXPECT_NE(dangling.Err.find("wrote " + (m_folder / "backup.json").string() +
                                 " through the symbolic link"),
               std::string::npos)

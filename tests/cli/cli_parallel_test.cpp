@@ -77,7 +77,7 @@ TEST_F(CliParallelTest, OneRunWritesThemAllAndReportsEachInOrder) {
     m_modules[3]->SetBehaviour({.Silent = true});
     m_modules[7]->SetBehaviour({.ReplyDelay = 2ms, .Ack = 0x02});
     const TRun run = Run({"set", "all", "--ssid", "Fleet"});
-    EXPECT_EQ(run.Code, 1);
+    EXPECT_EQ(run.Code, TExitCode::ModuleFailed);
     std::string expected;
     for (int i = 0; i < kModules; ++i) {
         if (i == 3 || i == 7)

@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "cli/CliError.h"
 #include "cli/JsonDocument.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/ExitCodePrint.h"
 #include "tests/support/ScratchFolder.h"
 
 // Runs the installed-to-be program as a process over the demo's virtual
@@ -17,11 +19,10 @@
 
 namespace {
 
-constexpr int kSuccess = 0;
-constexpr int kModuleFailed = 1;
-constexpr int kUsage = 2;
-constexpr int kNoModule = 3;
 constexpr const char* kDemoPassword = "zorvan-demo-pass";
+// What RunChildProcess gives for a program that could not start or did not
+// exit: none of the tool's codes.
+constexpr auto kNotRun = static_cast<TExitCode>(-1);
 
 // In text mode, so the line ends a Windows program writes read as on Linux.
 std::string ReadAll(const std::filesystem::path& path) {
@@ -32,7 +33,7 @@ std::string ReadAll(const std::filesystem::path& path) {
 class CliProcessTest : public ::testing::Test {
 protected:
     struct TRun {
-        int Code = -1;
+        TExitCode Code = kNotRun;
         std::string Out;
         std::string Err;
     };
@@ -43,8 +44,8 @@ protected:
     TRun Run(const std::vector<std::string>& args, const std::string& input = "") {
         std::ofstream(m_folder / "in", std::ios::binary) << input;
         TRun run;
-        run.Code = RunChildProcess(ZORVAN_WIFI_PROGRAM, args, m_folder / "in", m_folder / "out",
-                                   m_folder / "err");
+        run.Code = static_cast<TExitCode>(RunChildProcess(
+            ZORVAN_WIFI_PROGRAM, args, m_folder / "in", m_folder / "out", m_folder / "err"));
         run.Out = ReadAll(m_folder / "out");
         run.Err = ReadAll(m_folder / "err");
         return run;
@@ -77,7 +78,7 @@ const std::vector<std::string> kConfigurationMembers = {
 
 TEST_F(CliProcessTest, ListShowsModulesAndWithAllEveryDevice) {
     const TRun text = Run({"list", "--virtual"});
-    EXPECT_EQ(text.Code, kSuccess);
+    EXPECT_EQ(text.Code, TExitCode::Success);
     EXPECT_EQ(
         text.Out,
         "INDEX  VID/PID    SERIAL     ACCESS  VENDOR          PRODUCT             PATH\n"
@@ -88,7 +89,7 @@ TEST_F(CliProcessTest, ListShowsModulesAndWithAllEveryDevice) {
     EXPECT_EQ(text.Err, "");
 
     const TRun json = Run({"list", "--all", "--json", "--virtual"});
-    EXPECT_EQ(json.Code, kSuccess);
+    EXPECT_EQ(json.Code, TExitCode::Success);
     const TJson document = Parsed(json.Out);
     EXPECT_EQ(MemberNames(document), std::vector<std::string>{"devices"});
     const auto& devices = document.at("devices");
@@ -103,7 +104,7 @@ TEST_F(CliProcessTest, ListShowsModulesAndWithAllEveryDevice) {
 
 TEST_F(CliProcessTest, ShowPrintsThePassPhraseOnlyWhenAsked) {
     const TRun text = Run({"show", "1", "--virtual"});
-    EXPECT_EQ(text.Code, kSuccess);
+    EXPECT_EQ(text.Code, TExitCode::Success);
     EXPECT_EQ(text.Out,
               "module 1 (serial ZW-000101, virtual/hidraw1)\n"
               "  SSID:           HELMARK-LAB\n"
@@ -115,7 +116,7 @@ TEST_F(CliProcessTest, ShowPrintsThePassPhraseOnlyWhenAsked) {
               "  MAC:            02-48-4D-00-00-01\n");
 
     const TRun json = Run({"show", "ZW-000102", "1", "--json", "--virtual"});
-    EXPECT_EQ(json.Code, kSuccess);
+    EXPECT_EQ(json.Code, TExitCode::Success);
     EXPECT_EQ(json.Out.find(kDemoPassword), std::string::npos);
     const TJson document = Parsed(json.Out);
     const auto& modules = document.at("modules");
@@ -143,7 +144,7 @@ TEST_F(CliProcessTest, SetWritesVerifiesAndNeverPrintsThePassPhrase) {
         {"set", "1", "ZW-000102", "--ssid", "Caf\xC3\xA9 Lab", "--password-stdin", "--security",
          "WPA2 (MIXED)", "--dhcp", "off", "--ip", "10.1.2.3", "--mask", "255.255.0.0", "--virtual"},
         secret + "\n");
-    EXPECT_EQ(text.Code, kSuccess) << text.Err;
+    EXPECT_EQ(text.Code, TExitCode::Success) << text.Err;
     EXPECT_EQ(text.Out,
               "module 1 (serial ZW-000101, virtual/hidraw1): saved and verified\n"
               "module 2 (serial ZW-000102, virtual/hidraw2): saved and verified\n");
@@ -151,7 +152,7 @@ TEST_F(CliProcessTest, SetWritesVerifiesAndNeverPrintsThePassPhrase) {
 
     std::ofstream(Path("pass"), std::ios::binary) << "File Secret 8\n";
     const TRun json = Run({"set", "all", "--password-file", Path("pass"), "--json", "--virtual"});
-    EXPECT_EQ(json.Code, kModuleFailed);
+    EXPECT_EQ(json.Code, TExitCode::ModuleFailed);
     EXPECT_EQ(json.Out.find("File Secret 8"), std::string::npos);
     EXPECT_EQ(json.Err.find("File Secret 8"), std::string::npos);
     const TJson document = Parsed(json.Out);
@@ -173,7 +174,7 @@ TEST_F(CliProcessTest, SetWritesVerifiesAndNeverPrintsThePassPhrase) {
 
 TEST_F(CliProcessTest, ExportWritesJsonThatImportApplies) {
     const TRun exported = Run({"export", "2", "--virtual"});
-    EXPECT_EQ(exported.Code, kSuccess);
+    EXPECT_EQ(exported.Code, TExitCode::Success);
     EXPECT_EQ(exported.Out,
               "{\n"
               "  \"ssid\": \"Workshop-2G\",\n"
@@ -190,7 +191,7 @@ TEST_F(CliProcessTest, ExportWritesJsonThatImportApplies) {
 
     const TRun imported = Run(
         {"import", "1", "--input", Path("workshop.json"), "--password-stdin", "--virtual"}, "\n");
-    EXPECT_EQ(imported.Code, kSuccess) << imported.Err;
+    EXPECT_EQ(imported.Code, TExitCode::Success) << imported.Err;
     EXPECT_EQ(imported.Out, "module 1 (serial ZW-000101, virtual/hidraw1): saved and verified\n");
 }
 
@@ -203,7 +204,7 @@ TEST_F(CliProcessTest, ProgramArgumentsAreReadAsUtf8WhateverTheCodePage) {
                                             "C:\\Lab\\\"quoted\"\\", ""};
     ASSERT_EQ(RunChildProcess(ZORVAN_ARGUMENTS_ECHO, words, m_folder / "in", m_folder / "out",
                               m_folder / "err"),
-              kSuccess);
+              0);
     std::string expected;
     for (const std::string& word : words) {
         for (const char c : word) {
@@ -219,20 +220,20 @@ TEST_F(CliProcessTest, ProgramArgumentsAreReadAsUtf8WhateverTheCodePage) {
 // The real tool, as a user's shell starts it.
 TEST_F(CliProcessTest, ArgumentsBeyondTheAnsiCodePageArriveWhole) {
     const TRun stored = Run({"set", "1", "--ssid", "Caf\xC3\xA9", "--debug", "--virtual"});
-    EXPECT_EQ(stored.Code, kSuccess) << stored.Err;
+    EXPECT_EQ(stored.Code, TExitCode::Success) << stored.Err;
     EXPECT_EQ(stored.Out, "module 1 (serial ZW-000101, virtual/hidraw1): saved and verified\n");
     // The save request holds the SSID as Latin-1: C a f and E9.
     EXPECT_NE(stored.Err.find("43 61 66 E9"), std::string::npos) << stored.Err;
 
     const TRun refused = Run({"set", "1", "--ssid", "\xCE\xA9mega", "--debug", "--virtual"});
-    EXPECT_EQ(refused.Code, kUsage);
+    EXPECT_EQ(refused.Code, TExitCode::Usage);
     EXPECT_EQ(refused.Err,
               "zorvan-wifi: SSID: U+03A9 '\xCE\xA9' cannot be stored; only Latin-1 characters "
               "(U+0000 to U+00FF) can be stored in a module\n");
 
     const std::filesystem::path omega = m_folder / u8"\u03A9mega.json";
     const TRun exported = Run({"export", "1", "--output", Utf8Path(omega), "--virtual"});
-    EXPECT_EQ(exported.Code, kSuccess) << exported.Err;
+    EXPECT_EQ(exported.Code, TExitCode::Success) << exported.Err;
     EXPECT_TRUE(std::filesystem::is_regular_file(omega));
     // Beside the run's own in, out and err, that file alone: no "?mega.json".
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_folder),
@@ -244,30 +245,30 @@ TEST_F(CliProcessTest, ExitCodesSayWhatFailed) {
     struct TRow {
         const char* name;
         std::vector<std::string> args;
-        int code;
+        TExitCode code;
         const char* errPart;
     };
     const std::vector<TRow> rows = {
         {"silent module",
          {"show", "4", "--virtual"},
-         kModuleFailed,
+         TExitCode::ModuleFailed,
          "Loading configuration failed!"},
         {"one of two fails",
          {"show", "4", "2", "--virtual"},
-         kModuleFailed,
+         TExitCode::ModuleFailed,
          "module 4 (serial ZW-000103, virtual/hidraw4): Loading configuration failed!"},
         {"address that does not parse",
          {"set", "1", "--mask", "255.255.255", "--virtual"},
-         kUsage,
+         TExitCode::Usage,
          "invalid net mask '255.255.255'"},
-        {"no command", {}, kUsage, "no command given (see zorvan-wifi --help)"},
+        {"no command", {}, TExitCode::Usage, "no command given (see zorvan-wifi --help)"},
         {"no such module",
          {"show", "ZW-999999", "--virtual"},
-         kNoModule,
+         TExitCode::NoModule,
          "no module matches DEVICE 'ZW-999999'; modules present:"},
         {"not a module",
          {"show", "0", "--virtual"},
-         kNoModule,
+         TExitCode::NoModule,
          "names device 0 (serial KB-4711, virtual/hidraw0), which is not a Zorvan Wi-Fi module"},
     };
     for (const TRow& row : rows) {
@@ -277,7 +278,7 @@ TEST_F(CliProcessTest, ExitCodesSayWhatFailed) {
         EXPECT_NE(run.Err.find(row.errPart), std::string::npos) << run.Err;
     }
     const TRun help = Run({"--help"});
-    EXPECT_EQ(help.Code, kSuccess);
+    EXPECT_EQ(help.Code, TExitCode::Success);
     EXPECT_NE(help.Out.find("Exit status:"), std::string::npos);
     EXPECT_EQ(help.Err, "");
 }
@@ -285,14 +286,14 @@ TEST_F(CliProcessTest, ExitCodesSayWhatFailed) {
 TEST_F(CliProcessTest, ProvisionAndDebugOnTheDemoDevices) {
     const TRun provision =
         Run({"provision", "--dhcp", "off", "--count", "2", "--json", "--virtual"});
-    EXPECT_EQ(provision.Code, kSuccess) << provision.Err;
+    EXPECT_EQ(provision.Code, TExitCode::Success) << provision.Err;
     EXPECT_EQ(std::count(provision.Out.begin(), provision.Out.end(), '\n'), 2);
     EXPECT_NE(provision.Err.find("provisioned 2 module(s): 2 written, 0 failed"),
               std::string::npos);
 
     const TRun debug =
         Run({"set", "1", "--password-stdin", "--debug", "--virtual"}, "debug-secret-1\n");
-    EXPECT_EQ(debug.Code, kSuccess) << debug.Err;
+    EXPECT_EQ(debug.Code, TExitCode::Success) << debug.Err;
     EXPECT_NE(debug.Err.find("load: request"), std::string::npos) << debug.Err;
     EXPECT_NE(debug.Err.find("save: reply after"), std::string::npos);
     EXPECT_NE(debug.Err.find("** ** **"), std::string::npos);

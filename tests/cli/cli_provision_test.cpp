@@ -19,8 +19,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int kSuccess = 0;
-constexpr int kModuleFailed = 1;
 // Only a guard against a hang when something is broken; no test waits on it.
 constexpr auto kGiveUp = 60s;
 
@@ -73,7 +71,7 @@ TEST_F(CliProvisionTest, ArrivalsDuringTheRunAreEachWrittenOnceWhilePluggedIn) {
 
     const TRun run = Run({"provision", "--ssid", "Assembly", "--dhcp", "off", "--count", "4"});
     plugger.join();
-    EXPECT_EQ(run.Code, kSuccess) << run.Err;
+    EXPECT_EQ(run.Code, TExitCode::Success) << run.Err;
     const std::vector<std::string> lines = Lines(run.Out);
     ASSERT_EQ(lines.size(), 4u) << run.Out;
     for (const std::string& line : lines)
@@ -110,7 +108,7 @@ TEST_F(CliProvisionTest, AnArrivalDuringAWriteIsNotLost) {
     m_bus.Plug(first);
     m_api.Write = PlugLateOnFirstWrite;
     const TRun run = Run({"provision", "--ssid", "Line", "--count", "2", "--json"});
-    EXPECT_EQ(run.Code, kSuccess) << run.Err;
+    EXPECT_EQ(run.Code, TExitCode::Success) << run.Err;
     const std::vector<std::string> lines = Lines(run.Out);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(TJson::parse(lines[0]).at("device").at("serialNumber"), "ZW-1");
@@ -132,7 +130,7 @@ TEST_F(CliProvisionTest, TableGivesEachSerialItsOwnSettings) {
 
     const TRun withBase =
         Run({"provision", "--table", table, "--dhcp", "off", "--count", "3", "--json"});
-    EXPECT_EQ(withBase.Code, kSuccess) << withBase.Err;
+    EXPECT_EQ(withBase.Code, TExitCode::Success) << withBase.Err;
     const std::vector<std::string> lines = Lines(withBase.Out);
     ASSERT_EQ(lines.size(), 3u);
     for (const std::string& line : lines)
@@ -146,7 +144,7 @@ TEST_F(CliProvisionTest, TableGivesEachSerialItsOwnSettings) {
 
     const size_t before = other->Requests().size();
     const TRun tableOnly = Run({"provision", "--table", table, "--count", "3"});
-    EXPECT_EQ(tableOnly.Code, kModuleFailed);
+    EXPECT_EQ(tableOnly.Code, TExitCode::ModuleFailed);
     EXPECT_NE(tableOnly.Out.find("serial number ZW-9 is not in the table; not written"),
               std::string::npos)
         << tableOnly.Out;
@@ -163,7 +161,7 @@ TEST_F(CliProvisionTest, StopsWhenAskedAndSummarisesTheRun) {
     // Ctrl-C as soon as the run first waits, after the two modules present.
     m_onWaiting = [this] { m_stop->Raise(); };
     const TRun run = Run({"provision", "--ssid", "Line"});
-    EXPECT_EQ(run.Code, kModuleFailed);
+    EXPECT_EQ(run.Code, TExitCode::ModuleFailed);
     EXPECT_EQ(Lines(run.Out).size(), 2u);
     EXPECT_NE(
         run.Out.find("module 1 (serial ZW-2, virtual/hidraw1): Loading configuration failed!"),
@@ -186,7 +184,7 @@ TEST_F(CliProvisionTest, ARowIsWrittenToNoModuleWhenItsSerialIsTwicePluggedIn) {
                   "{\"serial\": \"ZW-1\", \"ip\": \"10.0.0.1\", \"dhcp\": false}\n"
                   "{\"serial\": \"ZW-2\", \"ip\": \"10.0.0.2\", \"dhcp\": false}\n");
     const TRun together = Run({"provision", "--table", table, "--count", "3"});
-    EXPECT_EQ(together.Code, kModuleFailed);
+    EXPECT_EQ(together.Code, TExitCode::ModuleFailed);
     const std::vector<std::string> lines = Lines(together.Out);
     ASSERT_EQ(lines.size(), 3u) << together.Out;
     EXPECT_NE(lines[0].find("serial number ZW-1 is also reported by module 1 (serial ZW-1, "
@@ -211,7 +209,7 @@ TEST_F(CliProvisionTest, ARowIsWrittenToNoModuleWhenItsSerialIsTwicePluggedIn) {
             m_bus.Plug(later);
     };
     const TRun apart = Run({"provision", "--table", table, "--count", "2"});
-    EXPECT_EQ(apart.Code, kModuleFailed);
+    EXPECT_EQ(apart.Code, TExitCode::ModuleFailed);
     EXPECT_NE(apart.Out.find("is also reported by module 0 (serial ZW-1"), std::string::npos)
         << apart.Out;
     EXPECT_EQ(later->Configuration().Ip, TVirtualModule::DefaultConfiguration().Ip);
@@ -224,7 +222,7 @@ TEST_F(CliProvisionTest, ARowIsWrittenToNoModuleWhenItsSerialIsTwicePluggedIn) {
     m_bus.Plug(a);
     m_bus.Plug(b);
     const TRun ordinary = Run({"provision", "--table", table, "--ssid", "Line", "--count", "2"});
-    EXPECT_EQ(ordinary.Code, kSuccess) << ordinary.Out;
+    EXPECT_EQ(ordinary.Code, TExitCode::Success) << ordinary.Out;
     EXPECT_EQ(a->Configuration().Ssid, "Line");
     EXPECT_EQ(b->Configuration().Ssid, "Line");
 }
@@ -254,7 +252,7 @@ TEST_F(CliProvisionTest, EveryTableErrorNamesItsLineAndSerial) {
         SCOPED_TRACE(row.name);
         const TRun run =
             Run({"provision", "--table", WriteFile("table.jsonl", row.table), "--count", "1"});
-        EXPECT_EQ(run.Code, 2);
+        EXPECT_EQ(run.Code, TExitCode::Usage);
         EXPECT_NE(run.Err.find(row.message), std::string::npos) << run.Err;
     }
 }
@@ -274,7 +272,7 @@ TEST_F(CliProvisionTest, UnacknowledgedSavesAreJudgedByWhatTheModuleHolds) {
     m_bus.Plug(refused);
     m_bus.Plug(gone);
     const TRun run = Run({"provision", "--ssid", "Line", "--count", "3", "--json"});
-    EXPECT_EQ(run.Code, kModuleFailed);
+    EXPECT_EQ(run.Code, TExitCode::ModuleFailed);
     const std::vector<std::string> lines = Lines(run.Out);
     ASSERT_EQ(lines.size(), 3u) << run.Out;
     EXPECT_EQ(TJson::parse(lines[0]).at("result"), "unacknowledged");

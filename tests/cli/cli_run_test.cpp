@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "CliRunFixture.h"
+#include "CliDemoFixture.h"
 #include "cli/JsonDocument.h"
 #include "cli/RunProgress.h"
 #include "hid/DeviceAccess.h"
@@ -13,28 +13,7 @@
 
 namespace {
 
-constexpr int kSuccess = 0;
-constexpr int kModuleFailed = 1;
-constexpr int kUsage = 2;
-constexpr int kNoModule = 3;
-constexpr int kPermissionDenied = 4;
-constexpr int kOutputFailed = 5;
-
-class CliRunTest : public TCliRunFixture {
-protected:
-    CliRunTest() : m_demo(PlugDemoDevices(m_bus)) {}
-
-    std::vector<TVirtualModule*> Modules() const {
-        return {m_demo.LabModule.get(), m_demo.WorkshopModule.get(), m_demo.SilentModule.get()};
-    }
-
-    void ExpectNothingSent() const {
-        for (const TVirtualModule* module : Modules())
-            EXPECT_TRUE(module->ReceivedReports().empty());
-    }
-
-    TDemoDevices m_demo;
-};
+using CliRunTest = TCliDemoFixture;
 
 TEST_F(CliRunTest, RejectedInputSendsNothing) {
     struct TRow {
@@ -86,7 +65,7 @@ TEST_F(CliRunTest, RejectedInputSendsNothing) {
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.name);
         const TRun run = Run(row.args, row.input);
-        EXPECT_EQ(run.Code, kUsage);
+        EXPECT_EQ(run.Code, TExitCode::Usage);
         EXPECT_EQ(run.Out, "");
         EXPECT_NE(run.Err.find(row.messagePart), std::string::npos) << run.Err;
     }
@@ -102,7 +81,7 @@ TEST_F(CliRunTest, PassPhraseFromStdinOrFileIsWrittenAndNeverPrinted) {
         if (json)
             args.push_back("--json");
         const TRun run = Run(args, secret + "\r\n");
-        EXPECT_EQ(run.Code, kSuccess) << run.Err;
+        EXPECT_EQ(run.Code, TExitCode::Success) << run.Err;
         EXPECT_EQ(m_demo.LabModule->Configuration().Password, secret);
         EXPECT_EQ(run.Out.find(secret), std::string::npos);
         EXPECT_EQ(run.Err.find(secret), std::string::npos);
@@ -110,7 +89,7 @@ TEST_F(CliRunTest, PassPhraseFromStdinOrFileIsWrittenAndNeverPrinted) {
 
     const std::string file = WriteFile("pass.txt", "File Secret\nsecond line\n");
     const TRun fromFile = Run({"set", "2", "--password-file", file});
-    EXPECT_EQ(fromFile.Code, kSuccess) << fromFile.Err;
+    EXPECT_EQ(fromFile.Code, TExitCode::Success) << fromFile.Err;
     EXPECT_EQ(m_demo.WorkshopModule->Configuration().Password, "File Secret");
     EXPECT_EQ(fromFile.Out.find("File Secret"), std::string::npos);
 
@@ -133,19 +112,19 @@ TEST_F(CliRunTest, PromptAsksTwiceAndRefusesDifferentAnswers) {
         return true;
     };
     answers = {"typo-one", "typo-two"};
-    EXPECT_EQ(Run({"set", "1", "--password-stdin"}, "", prompt).Code, kUsage);
+    EXPECT_EQ(Run({"set", "1", "--password-stdin"}, "", prompt).Code, TExitCode::Usage);
     ExpectNothingSent();
 
     answers = {"Caf\xC3\xA9-Lab-9", "Caf\xC3\xA9-Lab-9"};
     const TRun run = Run({"set", "1", "--password-stdin"}, "ignored when prompting\n", prompt);
-    EXPECT_EQ(run.Code, kSuccess) << run.Err;
+    EXPECT_EQ(run.Code, TExitCode::Success) << run.Err;
     EXPECT_EQ(m_demo.LabModule->Configuration().Password, "Caf\xE9-Lab-9");
     EXPECT_EQ(prompts.size(), 4u);
 }
 
 TEST_F(CliRunTest, OneFailingModuleDoesNotStopTheOthers) {
     const TRun run = Run({"set", "4", "1", "2", "--ssid", "Fleet", "--dhcp", "on"});
-    EXPECT_EQ(run.Code, kModuleFailed);
+    EXPECT_EQ(run.Code, TExitCode::ModuleFailed);
     EXPECT_EQ(m_demo.LabModule->Configuration().Ssid, "Fleet");
     EXPECT_EQ(m_demo.WorkshopModule->Configuration().Ssid, "Fleet");
     EXPECT_TRUE(m_demo.WorkshopModule->Configuration().Dhcp);
@@ -166,7 +145,7 @@ TEST_F(CliRunTest, DamagedReplyFailsOnlyItsModule) {
     codeless.EightByteFrame = true;
     m_demo.LabModule->SetBehaviour(codeless);
     const TRun run = Run({"show", "1", "2"});
-    EXPECT_EQ(run.Code, kModuleFailed);
+    EXPECT_EQ(run.Code, TExitCode::ModuleFailed);
     EXPECT_NE(run.Err.find("module 1 (serial ZW-000101, virtual/hidraw1): Incorrect PACKET (Velkor "
                            "format 97)!"),
               std::string::npos)
@@ -218,7 +197,7 @@ TEST_F(CliRunTest, ASaveWithoutAcknowledgementIsLoadedBackOnce) {
                                          "--json"};
         args.insert(args.end(), row.extra.begin(), row.extra.end());
         const TRun run = Run(args);
-        EXPECT_EQ(run.Code, kModuleFailed);
+        EXPECT_EQ(run.Code, TExitCode::ModuleFailed);
         const TJson module = TJson::parse(run.Out).at("modules").at(0);
         EXPECT_EQ(module.at("result"), row.result);
         EXPECT_EQ(module.at("message"), row.message);
@@ -227,7 +206,7 @@ TEST_F(CliRunTest, ASaveWithoutAcknowledgementIsLoadedBackOnce) {
 
 TEST_F(CliRunTest, NoVerifySavesWithoutLoadingBack) {
     const TRun run = Run({"set", "1", "--dhcp", "off", "--no-verify", "--json"});
-    EXPECT_EQ(run.Code, kSuccess) << run.Err;
+    EXPECT_EQ(run.Code, TExitCode::Success) << run.Err;
     EXPECT_NE(run.Out.find("\"result\": \"saved\""), std::string::npos);
     EXPECT_NE(run.Out.find("\"message\": \"saved, not verified\""), std::string::npos);
     EXPECT_FALSE(m_demo.LabModule->Configuration().Dhcp);
@@ -238,13 +217,13 @@ TEST_F(CliRunTest, NoVerifySavesWithoutLoadingBack) {
 TEST_F(CliRunTest, ExportThenImportCopiesEverythingButPassPhraseAndMac) {
     const std::string exported = (m_folder / "lab.json").string();
     const TRun exportRun = Run({"export", "ZW-000101", "--output", exported});
-    EXPECT_EQ(exportRun.Code, kSuccess) << exportRun.Err;
+    EXPECT_EQ(exportRun.Code, TExitCode::Success) << exportRun.Err;
     EXPECT_EQ(exportRun.Out, "");
     EXPECT_EQ(ReadFile("lab.json").find("zorvan-demo-pass"), std::string::npos);
 
     // The export is WPA2 and carries no pass phrase; the workshop module has none.
     const TRun refused = Run({"import", "virtual/hidraw2", "--input", exported});
-    EXPECT_EQ(refused.Code, kModuleFailed);
+    EXPECT_EQ(refused.Code, TExitCode::ModuleFailed);
     EXPECT_NE(refused.Err.find("needs a pass phrase of 8 to 63 characters, none is set"),
               std::string::npos)
         << refused.Err;
@@ -252,10 +231,10 @@ TEST_F(CliRunTest, ExportThenImportCopiesEverythingButPassPhraseAndMac) {
 
     const TRun importRun =
         Run({"import", "virtual/hidraw2", "--input", exported, "--password-stdin"}, "\n");
-    EXPECT_EQ(importRun.Code, kUsage);
+    EXPECT_EQ(importRun.Code, TExitCode::Usage);
     const TRun forced = Run(
         {"import", "virtual/hidraw2", "--input", exported, "--password-stdin", "--force"}, "\n");
-    EXPECT_EQ(forced.Code, kSuccess) << forced.Err;
+    EXPECT_EQ(forced.Code, TExitCode::Success) << forced.Err;
     const TZorvanWifiConfiguration lab = m_demo.LabModule->Configuration();
     const TZorvanWifiConfiguration workshop = m_demo.WorkshopModule->Configuration();
     EXPECT_EQ(workshop.Ssid, lab.Ssid);
@@ -267,7 +246,7 @@ TEST_F(CliRunTest, ExportThenImportCopiesEverythingButPassPhraseAndMac) {
     EXPECT_EQ(workshop.Mac, (TMacOctets{0x02, 0x48, 0x4D, 0x00, 0x00, 0x02}));
 
     const TRun unwritable = Run({"export", "1", "--output", "/nonexistent/lab.json"});
-    EXPECT_EQ(unwritable.Code, kOutputFailed);
+    EXPECT_EQ(unwritable.Code, TExitCode::OutputFailed);
     EXPECT_NE(unwritable.Err.find("cannot write /nonexistent/lab.json"), std::string::npos);
 }
 
@@ -289,7 +268,7 @@ TEST_F(CliRunTest, VerifyReportsTheFieldsAModuleDidNotKeep) {
 
     const TRun run =
         Run({"set", "1", "--ssid", "Changed", "--ip", "192.168.1.50", "--dhcp", "off", "--json"});
-    EXPECT_EQ(run.Code, kModuleFailed);
+    EXPECT_EQ(run.Code, TExitCode::ModuleFailed);
     TJson document;
     std::string error;
     ASSERT_TRUE(ParseJson(run.Out, document, error)) << error;
@@ -312,12 +291,12 @@ TEST_F(CliRunTest, PermissionDeniedNamesTheUdevRule) {
     };
 
     const TRun named = Run({"show", "virtual/hidraw1"});
-    EXPECT_EQ(named.Code, kPermissionDenied);
+    EXPECT_EQ(named.Code, TExitCode::PermissionDenied);
     EXPECT_NE(named.Err.find("permission denied opening virtual/hidraw1"), std::string::npos);
     EXPECT_NE(named.Err.find(DeviceAccessHint()), std::string::npos);
 
     const TRun list = Run({"list", "--all", "--json"});
-    EXPECT_EQ(list.Code, kSuccess);
+    EXPECT_EQ(list.Code, TExitCode::Success);
     EXPECT_NE(list.Out.find("\"access\": \"denied\""), std::string::npos);
     const TRun modulesOnly = Run({"list"});
     EXPECT_NE(modulesOnly.Err.find(DeviceAccessHint()), std::string::npos);
@@ -325,7 +304,7 @@ TEST_F(CliRunTest, PermissionDeniedNamesTheUdevRule) {
     m_bus.Unplug("virtual/hidraw2");
     m_bus.Unplug("virtual/hidraw4");
     const TRun all = Run({"set", "all", "--ssid", "x"});
-    EXPECT_EQ(all.Code, kPermissionDenied);
+    EXPECT_EQ(all.Code, TExitCode::PermissionDenied);
     ExpectNothingSent();
 }
 
@@ -380,13 +359,13 @@ TEST_F(CliRunTest, DevicesWindowsHoldsAreNeitherDeniedNorFailed) {
     };
 
     const TRun modules = Run({"list"});
-    EXPECT_EQ(modules.Code, kSuccess);
+    EXPECT_EQ(modules.Code, TExitCode::Success);
     EXPECT_EQ(modules.Err, "");
     EXPECT_NE(modules.Out.find("2      1234/00AB  ZW-000102  busy"), std::string::npos)
         << modules.Out;
 
     const TRun all = Run({"list", "--all", "--json"});
-    EXPECT_EQ(all.Code, kSuccess);
+    EXPECT_EQ(all.Code, TExitCode::Success);
     TJson devices;
     std::string error;
     ASSERT_TRUE(ParseJson(all.Out, devices, error)) << error;
@@ -396,7 +375,7 @@ TEST_F(CliRunTest, DevicesWindowsHoldsAreNeitherDeniedNorFailed) {
     EXPECT_EQ(access, (std::vector<std::string>{"system", "ok", "busy", "system", "ok"}));
 
     const TRun show = Run({"show", "1", "2"});
-    EXPECT_EQ(show.Code, kModuleFailed);
+    EXPECT_EQ(show.Code, TExitCode::ModuleFailed);
     EXPECT_NE(show.Out.find("HELMARK-LAB"), std::string::npos);
     EXPECT_NE(show.Err.find("module 2 (serial ZW-000102, virtual/hidraw2): another program has "
                             "the module open (sharing violation): close the other program"),
@@ -408,9 +387,9 @@ TEST_F(CliRunTest, DevicesWindowsHoldsAreNeitherDeniedNorFailed) {
     // Only the system's own devices left: no module, not "permission denied".
     for (const char* path : {"virtual/hidraw1", "virtual/hidraw2", "virtual/hidraw4"})
         m_bus.Unplug(path);
-    EXPECT_EQ(Run({"list"}).Code, kSuccess);
+    EXPECT_EQ(Run({"list"}).Code, TExitCode::Success);
     const TRun none = Run({"show", "all"});
-    EXPECT_EQ(none.Code, kNoModule);
+    EXPECT_EQ(none.Code, TExitCode::NoModule);
     EXPECT_EQ(none.Err.find("permission"), std::string::npos) << none.Err;
     EXPECT_TRUE(g_queryOnlyHandles.empty());
 }
@@ -432,22 +411,22 @@ TEST_F(CliRunTest, ProgressKnowsTheModuleBeingWritten) {
     m_progress = &progress;
     m_api.Write = WatchedWrite;
 
-    EXPECT_EQ(Run({"show", "1"}).Code, kSuccess);
+    EXPECT_EQ(Run({"show", "1"}).Code, TExitCode::Success);
     EXPECT_EQ(g_inHand, std::vector<std::string>{});
-    EXPECT_EQ(Run({"set", "1", "--dhcp", "off"}).Code, kSuccess);
+    EXPECT_EQ(Run({"set", "1", "--dhcp", "off"}).Code, TExitCode::Success);
     EXPECT_EQ(g_inHand, std::vector<std::string>{"module 1 (serial ZW-000101, virtual/hidraw1)"});
     EXPECT_EQ(progress.WaitForFinish(std::chrono::milliseconds(0)), std::vector<std::string>{});
 }
 
 TEST_F(CliRunTest, UnknownOrAmbiguousDeviceSendsNothing) {
     const TRun unknown = Run({"set", "ZW-999999", "--ssid", "x"});
-    EXPECT_EQ(unknown.Code, kNoModule);
+    EXPECT_EQ(unknown.Code, TExitCode::NoModule);
     EXPECT_NE(unknown.Err.find("modules present: 1 (serial ZW-000101"), std::string::npos);
 
     // Serial number "1" on the module at index 5: "1" now names two modules.
     m_bus.Plug(std::make_shared<TVirtualModule>(L"1"));
     const TRun ambiguous = Run({"set", "1", "--ssid", "x"});
-    EXPECT_EQ(ambiguous.Code, kUsage);
+    EXPECT_EQ(ambiguous.Code, TExitCode::Usage);
     EXPECT_NE(ambiguous.Err.find("matches several modules"), std::string::npos) << ambiguous.Err;
     ExpectNothingSent();
 }

@@ -7,6 +7,7 @@
 
 #include "cli/CliError.h"
 #include "hid/DeviceAccess.h"
+#include "tests/support/ExitCodePrint.h"
 
 namespace {
 

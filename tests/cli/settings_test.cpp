@@ -11,6 +11,7 @@
 #include "cli/JsonDocument.h"
 #include "cli/SecurityMode.h"
 #include "cli/TextEncoding.h"
+#include "tests/support/ExitCodePrint.h"
 #include "text/Conversions.h"
 
 using namespace std::string_literals;

@@ -40,7 +40,8 @@ TEST(WaitForAnyTest, NamesTheReadyOneOrTheTimeout) {
 
     EXPECT_EQ(WaitForAny(both, milliseconds(0)), std::nullopt);
     EXPECT_EQ(WaitForAny(both, milliseconds(20)), std::nullopt);
-    EXPECT_EQ(WaitForAny({}, milliseconds(1)), std::nullopt) << "nothing to wait on: the time passes";
+    EXPECT_EQ(WaitForAny({}, milliseconds(1)), std::nullopt)
+        << "nothing to wait on: the time passes";
 
     second->Raise();
     EXPECT_EQ(WaitForAny(both, std::nullopt), 1u);

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "cli/CliError.h"
+#include "tests/support/ExitCodePrint.h"
 
-constexpr int kOutputFailed = 5;
-constexpr int kModuleFailed = 1;
+namespace {
 
 // The program with args, standard output on out and standard error on err,
 // every signal as a fresh program gets it (the test runner may ignore SIGPIPE).
@@ -72,7 +72,7 @@ TEST(ClosedOutputTest, AClosedPipeGivesExitFiveAndTheOutcomeOnStandardError) {
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), kOutputFailed);
+    EXPECT_EQ(static_cast<TExitCode>(WEXITSTATUS(status)), TExitCode::OutputFailed);
     EXPECT_NE(message.find("module 1 (serial ZW-000101, virtual/hidraw1): saved and verified\n"),
               std::string::npos)
         << message;
@@ -102,7 +102,7 @@ TEST(ClosedOutputTest, AHangupEndsProvisionWithEveryLineAndTheSummary) {
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), kModuleFailed);
+    EXPECT_EQ(static_cast<TExitCode>(WEXITSTATUS(status)), TExitCode::ModuleFailed);
     EXPECT_NE(lines.find("module 1 (serial ZW-000101, virtual/hidraw1): saved and verified"),
               std::string::npos)
         << lines;

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/CliError.h"
 #include "cli/JsonDocument.h"
 #include "device/Configuration.h"
 #include "device/Exchange.h"
@@ -29,6 +30,7 @@
 #include "hid/uHidDevice.h"
 #include "tests/kernel/ExchangeDiagnosis.h"
 #include "tests/kernel/linux/GadgetRig.h"
+#include "tests/support/ExitCodePrint.h"
 #include "text/Conversions.h"
 
 namespace {
@@ -44,10 +46,8 @@ constexpr uint16_t kProductID = 0x00AB;
 constexpr uint16_t kReportByteLength = 65;
 constexpr char kHidrawPrefix[] = "/dev/hidraw";
 
-constexpr int kSuccess = 0;
-constexpr int kModuleFailed = 1;
-constexpr int kPermissionDenied = 4;
-constexpr int kNoExitStatus = -1;
+// What a run that did not exit (a signal ended it) reads as: none of the tool's codes.
+constexpr auto kNoExitStatus = static_cast<TExitCode>(-1);
 constexpr unsigned kRootOnlyMode = 0600;
 constexpr unsigned kPermissionBits = 0777;
 constexpr uid_t kRoot = 0;
@@ -75,7 +75,7 @@ std::string ReadAll(const std::filesystem::path& path) {
 }
 
 struct TCliRun {
-    int Code = kNoExitStatus;
+    TExitCode Code = kNoExitStatus;
     std::string Out;
     // With the --debug trace of every exchange.
     std::string Err;
@@ -103,7 +103,7 @@ TCliRun RunCli(std::vector<std::string> args, const std::string& input = "",
     TCliRun run;
     run.Started = std::chrono::system_clock::now();
     const int status = std::system(command.c_str());
-    run.Code = WIFEXITED(status) ? WEXITSTATUS(status) : kNoExitStatus;
+    run.Code = WIFEXITED(status) ? static_cast<TExitCode>(WEXITSTATUS(status)) : kNoExitStatus;
     run.Out = ReadAll(folder / "cli-out");
     run.Err = ReadAll(folder / "cli-err");
     return run;
@@ -293,7 +293,7 @@ TEST_F(KernelTest, LoadAndSaveThroughTheController) {
 TEST_F(KernelTest, CliShowsTheFirmwaresSettings) {
     const TFirmwareStatus before = m_rig->FirmwareStatus();
     const TCliRun run = RunCli({"show", kSerial, "--json", "--show-password"});
-    ASSERT_EQ(run.Code, kSuccess) << Diagnose(run, m_rig->FirmwareState());
+    ASSERT_EQ(run.Code, TExitCode::Success) << Diagnose(run, m_rig->FirmwareState());
 
     TJson document;
     std::string error;
@@ -341,7 +341,7 @@ TEST_F(KernelTest, CliSetIsSavedAndVerified) {
         std::vector<std::string> args = {"set", kSerial, "--password-stdin"};
         args.insert(args.end(), row.Args.begin(), row.Args.end());
         const TCliRun run = RunCli(args, row.Password + "\n");
-        EXPECT_EQ(run.Code, kSuccess) << Diagnose(run, m_rig->FirmwareState());
+        EXPECT_EQ(run.Code, TExitCode::Success) << Diagnose(run, m_rig->FirmwareState());
         EXPECT_NE(run.Out.find("saved and verified"), std::string::npos)
             << run.Out << Diagnose(run, m_rig->FirmwareState());
         const TFirmwareStatus after = m_rig->FirmwareStatus();
@@ -393,7 +393,7 @@ TEST_F(KernelTest, UnplugDuringAnExchangeFailsCleanly) {
 TEST_F(KernelTest, CliReportsAModuleThatDoesNotAnswer) {
     m_rig->SetFirmwareMode(TFirmwareMode::Silent);
     const TCliRun run = RunCli({"show", kSerial});
-    EXPECT_EQ(run.Code, kModuleFailed) << Diagnose(run, m_rig->FirmwareState());
+    EXPECT_EQ(run.Code, TExitCode::ModuleFailed) << Diagnose(run, m_rig->FirmwareState());
     EXPECT_NE(run.Err.find("Loading configuration failed!"), std::string::npos) << run.Err;
 }
 
@@ -462,7 +462,7 @@ TEST_F(KernelTest, UnprivilegedUserIsToldPermissionDenied) {
     for (const auto& args : commands) {
         SCOPED_TRACE(args.back());
         const TCliRun run = RunCli(args, "", true);
-        EXPECT_EQ(run.Code, kPermissionDenied) << run.Out << run.Err;
+        EXPECT_EQ(run.Code, TExitCode::PermissionDenied) << run.Out << run.Err;
         EXPECT_NE(run.Err.find("permission denied opening " + m_node), std::string::npos)
             << run.Err;
     }

@@ -2,8 +2,8 @@
 // controls in their states ("shapes"), so that scripts/screenshot-about.sh can take
 // pictures of them.
 
-#include "ShapeEx.h"
-#include "ufAbout.h"
+#include "app/ShapeEx.h"
+#include "app/ufAbout.h"
 
 #include <QApplication>
 #include <QEnterEvent>

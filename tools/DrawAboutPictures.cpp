@@ -1,8 +1,8 @@
 // Draws the About window's pictures into the folder given on the command line:
 // logo.png (55 x 68), link.png and link-hover.png (193 x 30). The pictures are
-// committed; draw-pictures.sh reruns this when the maker's address or the look changes.
+// committed; tools/draw-pictures.sh reruns this when the maker's address or the look changes.
 
-#include "AboutMaker.h"
+#include "app/AboutMaker.h"
 
 #include <QDir>
 #include <QFont>

@@ -1,14 +1,13 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Redraws the About window's pictures (logo.png, link.png, link-hover.png) in this folder.
+# Redraws the About window's pictures (logo.png, link.png, link-hover.png) in app/resources/.
 # Run it after changing the maker's web address or the drawing; commit the results.
 # Committed pictures need no QtSvg and look the same whatever fonts the building
 # machine has.
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
+root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build-pictures}
 
 cmake -S "$root" -B "$build" -G Ninja >/dev/null
 cmake --build "$build" --target zorvan-about-pictures
-QT_QPA_PLATFORM=offscreen "$build/app/zorvan-about-pictures" "$here"
+QT_QPA_PLATFORM=offscreen "$build/tools/zorvan-about-pictures" "$root/app/resources"
