@@ -29,11 +29,11 @@ enum TMode : int64_t { kFixedSequential, kEarlySequential, kFixedParallel, kEarl
 
 class TBench {
 public:
-    explicit TBench(int modules) {
+    explicit TBench(int modules, TVirtualModuleBehaviour behaviour = {.ReplyDelay = kReplyDelay}) {
         TVirtualHidBus::Instance().Reset();
         for (int i = 0; i < modules; ++i) {
             auto module = std::make_shared<TVirtualModule>(L"ZW-" + std::to_wstring(100 + i));
-            module->SetBehaviour({.ReplyDelay = kReplyDelay});
+            module->SetBehaviour(behaviour);
             TVirtualHidBus::Instance().Plug(module);
             m_modules.push_back(std::move(module));
         }
@@ -109,6 +109,22 @@ void BM_EarlyLoad(benchmark::State& state) {
 }
 
 BENCHMARK(BM_EarlyLoad)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// One load from a module that never answers: the whole wait, and the
+// processor time spent reading the queue meanwhile.
+void BM_SilentLoad(benchmark::State& state) {
+    TBench bench(1, {.Silent = true});
+    THidDevice& link = bench.Link();
+    for (auto _ : state) {
+        TZorvanWifiConfiguration configuration;
+        if (LoadConfiguration(&link, configuration, TExchangeOptions{})) {
+            state.SkipWithError("a silent module answered");
+            break;
+        }
+    }
+}
+
+BENCHMARK(BM_SilentLoad)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 // The fixed wait makes an iteration last seconds; one is as good as many.
 BENCHMARK(BM_Set)
     ->ArgNames({"modules", "mode"})

@@ -16,12 +16,14 @@
 
 namespace {
 
-// How often the queue is read while waiting for a reply: at first well below
-// the few milliseconds a module takes to answer, then less and less often, so
-// that a slow reply does not cost a core its whole wait (on a one-core
-// machine the module's host side needs it too).
-constexpr std::chrono::microseconds kFirstPollInterval{250};
+// How often the queue is read while waiting for a reply: a quarter of the
+// time waited so far, so a reply is taken at most a quarter later than it
+// came, but never more often than every 0.25 ms, nor less than every 2 ms. A
+// late reply then does not cost a core its whole wait (on a one-core machine
+// the module's host side needs it too).
+constexpr std::chrono::microseconds kShortestPollInterval{250};
 constexpr std::chrono::microseconds kLongestPollInterval{2000};
+constexpr int kPollFraction = 4;
 
 // Keeps the trace on the link for one exchange.
 class TObservedLink {
@@ -89,7 +91,6 @@ bool RunExchange(THidDevice& device, uint8_t code, const std::string& request,
     bool closed = false;
     size_t reports = 0;
     if (options.FinishEarly) {
-        std::chrono::microseconds interval = kFirstPollInterval;
         for (;;) {
             // Read before collecting: the collection that follows covers
             // everything queued by the deadline, as the full wait's does.
@@ -97,9 +98,10 @@ bool RunExchange(THidDevice& device, uint8_t code, const std::string& request,
             Collect(device, received, closed, reports, true);
             if (closed || IsFrameSearchSettled(received) || late)
                 break;
-            std::this_thread::sleep_for(
-                std::min<TClock::duration>(interval, deadline - TClock::now()));
-            interval = std::min(interval * 2, kLongestPollInterval);
+            const TClock::duration interval =
+                std::clamp<TClock::duration>((TClock::now() - start) / kPollFraction,
+                                             kShortestPollInterval, kLongestPollInterval);
+            std::this_thread::sleep_for(std::min(interval, deadline - TClock::now()));
         }
         summary.FinishedEarly = TClock::now() < deadline;
     } else {
