@@ -1,7 +1,7 @@
 // What the program does when its output or its terminal goes away while
 // modules are written: a closed pipe and a hangup, as a shell pipeline or a
 // dropped ssh session gives them. POSIX only, as the signals are
-// (cli/StopSignals.cpp).
+// (os/posix/StopRequests.cpp).
 #include <gtest/gtest.h>
 
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "cli/StopSignals.h"
+#include "cli/ConsoleClose.h"
 
 #include <string>
 #include <vector>
