@@ -16,7 +16,7 @@
 #   of the tree's top (`scripts/test.sh`, `tests/support`) or ending in an
 #   extension some file of the tree has (`main.cpp`, `resources/about.qrc`;
 #   `zorvan-wifi.exe` and `BM_List/10000` are not paths). It must name a file
-#   or folder of the tree, from the root or as the last parts of a tree path,
+#   or folder of the tree, from the root or as the last segments of a tree path,
 #   the way the text on app/ says `resources/about.qrc`. Not judged: options
 #   (leading -), extensions and dot files (leading . without a /), absolute
 #   paths (the installed system and the running machine: /usr/..., /dev/...),
@@ -125,10 +125,10 @@ endfunction()
 function(judge_path span out)
   set(${out} "" PARENT_SCOPE)
   string(REGEX REPLACE "/$" "" path "${span}")
-  string(REPLACE "/" ";" parts "${path}")
-  list(GET parts 0 first)
-  list(GET parts -1 last)
-  if(first MATCHES "^(build|build-.*)$" OR "." IN_LIST parts OR ".." IN_LIST parts)
+  string(REPLACE "/" ";" segments "${path}")
+  list(GET segments 0 first)
+  list(GET segments -1 last)
+  if(first MATCHES "^(build|build-.*)$" OR "." IN_LIST segments OR ".." IN_LIST segments)
     return()
   endif()
   set(is_path FALSE)
