@@ -7,7 +7,8 @@
 # debian/control fails the build here, whatever this machine has installed.
 #
 # The root starts from a minimal build root (mmdebstrap's buildd variant) cached as
-# /var/cache/zorvan/bookworm-buildd.tar.zst and made when missing; the packages apt
+# /var/cache/zorvan/bookworm-buildd.tar.zst and made when missing (whole or not at all:
+# an interrupted build leaves nothing a later run takes for the cache); the packages apt
 # downloads are kept in /var/cache/zorvan/bookworm-apt. Needs root.
 # Usage: clean-root.sh TREE
 set -euo pipefail
@@ -21,10 +22,19 @@ archives=$cache/bookworm-apt
 
 scripts/install-deps.sh mmdebstrap zstd >&2
 mkdir -p "$cache" "$archives"
+# A folder by that name is what the cache's first version left on failure.
+[[ -e $base && ! -f $base ]] && rm -rf "$base"
 if [[ ! -f $base ]]; then
     echo "clean-root.sh: making the build root $base" >&2
-    mmdebstrap --variant=buildd bookworm "$base.new"
-    mv "$base.new" "$base"
+    # mmdebstrap picks its output format from the name's extension, so the
+    # temporary name keeps .tar.zst; only a whole tarball is renamed into place.
+    making=$(mktemp -d "$cache/making-root.XXXXXX")
+    trap 'rm -rf "$making"' EXIT
+    mmdebstrap --variant=buildd bookworm "$making/root.tar.zst"
+    zstd -q -t "$making/root.tar.zst"
+    mv "$making/root.tar.zst" "$base"
+    rm -rf "$making"
+    trap - EXIT
 fi
 
 root=$results/clean-root

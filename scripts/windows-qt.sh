@@ -5,7 +5,10 @@
 # any clone. The cache entry is keyed on the source version, the toolchain and
 # the configure options, so a change to any of them builds a new one. A build
 # happens in a temporary folder that is renamed only when it is complete.
-# Prints the installed prefix as its last line.
+# Prints the installed prefix as its last line. With --prepare it only
+# fetches what a missing build needs (packages, the deb-src entry, the source,
+# kept in the cache beside the builds) and prints nothing, so that the build
+# itself can run beside other work without touching apt.
 #
 # Shared libraries: the window program and the demo share one copy of Qt
 # (about 22 MB stripped) and the C++ runtime DLLs it loads. Debian's own moc,
@@ -59,20 +62,24 @@ key=$( { echo "$version"; echo "$toolchain_id"; sha256sum cmake/mingw-w64-x86_64
 cache=${ZORVAN_QT_WINDOWS_CACHE:-/var/cache/zorvan/qt-windows}
 prefix=$cache/qt-$version-$key
 if [[ -f $prefix/lib/cmake/Qt6/Qt6Config.cmake ]]; then
-    echo "$prefix"
+    [[ ${1:-} == --prepare ]] || echo "$prefix"
     exit 0
 fi
 
 mkdir -p "$cache"
 work=$(mktemp -d "$cache/building.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-echo "Building Qt $version for Windows in $work (about 30 minutes on 2 cores)" >&2
+source_files=$cache/source-$version
+if [[ ! -d $source_files ]]; then
+    (cd "$work" && apt-get source --download-only "qt6-base=$version" >&2)
+    mv "$work" "$source_files"
+    work=$(mktemp -d "$cache/building.XXXXXX")
+fi
+[[ ${1:-} == --prepare ]] && exit 0
+
+echo "Building Qt $version for Windows in $work (about 35 minutes on 2 cores)" >&2
 started=$SECONDS
-(
-    cd "$work"
-    apt-get source --download-only "qt6-base=$version" >&2
-    dpkg-source -x qt6-base_*.dsc source >&2
-)
+dpkg-source -x "$source_files"/qt6-base_*.dsc "$work/source" >&2
 cmake -S "$work/source" -B "$work/build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$project/cmake/mingw-w64-x86_64.cmake" \
     -DCMAKE_INSTALL_PREFIX="$work/install" \

@@ -46,6 +46,7 @@ TExchangeDiagnosis::TExchangeDiagnosis(std::filesystem::path firmwareState)
 
 TExchangeOptions TExchangeDiagnosis::Options() {
     TExchangeOptions options;
+    options.WaitMs = kGuestReplyWaitMs;
     options.Observer = this;
     return options;
 }

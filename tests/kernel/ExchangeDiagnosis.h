@@ -22,11 +22,21 @@
 //     +37.468 ms  received 64 bytes, count 9
 //     +47.484 ms  answering load
 //     +97.148 ms  sent reply report 1 of 2
+// The reply wait of the rig's own exchanges, whose subject is not the
+// program's 200 ms: the emulated guest runs the firmware and the host's load
+// shares its processor, so a reply can take longer than a module's. Measured:
+// on a busy host the firmware answered at +196 ms and sent its second report
+// at +258 ms; wine's HID stack hands over a session's first reports 0.6-0.7 s
+// after they were sent. The exchange still takes the reply as soon as it is
+// settled, which is the reply the full wait would take.
+constexpr int kGuestReplyWaitMs = 5000;
+
 class TExchangeDiagnosis final : public TExchangeObserver {
 public:
     explicit TExchangeDiagnosis(std::filesystem::path firmwareState);
 
-    // The plain exchange's options (the full reply wait), with this watching.
+    // The plain exchange's options with the guest's reply wait, with this
+    // watching.
     TExchangeOptions Options();
 
     void ReportTraced(const TTracedReport& report) override;

@@ -27,16 +27,11 @@ constexpr uint16_t kVendorID = 0x1234;
 constexpr uint16_t kProductID = 0x00AB;
 // 64-byte reports without report IDs, plus the report-ID byte.
 constexpr uint16_t kReportByteLength = 65;
-// wine's HID stack in the emulated guest hands the program the first input
-// reports of a session 0.6-0.7 s after the firmware sent them, later ones
-// within about 0.1 s (both measured with the trace). This test's own
-// exchanges wait that long, and take the reply as soon as it is settled,
-// which is the reply the full wait would take; the program keeps its 200 ms.
-// Nothing is lost on the way, so the read path is not at fault: a failed
-// run's trace showed both reply reports sent by +98 ms, nothing taken when
-// 200 ms were over, and both taken at +715 ms. On 200 ms this test failed 4
-// of 6 runs; on this wait none of 12 (load 1.3-5).
-constexpr int kEmulatedReplyWaitMs = 5000;
+// The guest's reply wait (diagnosis.Options()) is what wine needs: a failed
+// run on the program's 200 ms showed both reply reports sent by +98 ms,
+// nothing taken when 200 ms were over, and both taken at +715 ms; nothing is
+// lost on the way. On 200 ms this test failed 4 of 6 runs; on 5 s none of 12
+// (load 1.3-5).
 
 std::string g_devicePath;
 std::string g_firmwareState;
@@ -95,8 +90,7 @@ TEST_F(WindowsExchangeTest, LoadsAndSavesThroughTheDeviceLink) {
     const TFirmwareStatus before = ReadFirmwareStatus(g_firmwareState);
     // Watched: a failure shows the wire and the firmware.
     TExchangeDiagnosis diagnosis(g_firmwareState);
-    TExchangeOptions options = diagnosis.Options();
-    options.WaitMs = kEmulatedReplyWaitMs;
+    const TExchangeOptions options = diagnosis.Options();
 
     TZorvanWifiConfiguration loaded;
     ASSERT_TRUE(LoadConfiguration(&link, loaded, options)) << diagnosis.Describe();
