@@ -34,6 +34,9 @@ const char* FateWord(TReportFate fate) {
 
 std::string FailureText(const TExchangeSummary& summary) {
     switch (summary.Failure) {
+        case TExchangeFailure::Busy:
+            return "busy: another program (a window or a zorvan-wifi) kept the module for the "
+                   "whole wait; nothing was sent";
         case TExchangeFailure::WriteFailed:
             return "the request did not go out whole (write failed)";
         case TExchangeFailure::NoReply:

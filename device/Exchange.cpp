@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <thread>
 #include <utility>
@@ -69,6 +70,21 @@ bool RunExchange(THidDevice& device, uint8_t code, const std::string& request,
     using TClock = std::chrono::steady_clock;
     const TObservedLink observed(device, trace);
     summary.Code = code;
+    // Held until the reply is in: another program's request in between would
+    // have its reply land in this program's queue too.
+    std::unique_ptr<THidDeviceLock> lock;
+    if (TJvHidDevice* attached = device.GetDevice(); attached != nullptr) {
+        switch (attached->Lock(options.LockWaitMs, lock)) {
+            case TDeviceLock::TResult::Taken:
+                break;
+            case TDeviceLock::TResult::Busy:
+                summary.Failure = TExchangeFailure::Busy;
+                return false;
+            case TDeviceLock::TResult::Failed:
+                summary.Failure = TExchangeFailure::WriteFailed;
+                return false;
+        }
+    }
     device.DiscardAvailable();
     if (trace != nullptr) {
         trace->BeginPhase(TExchangePhase::Request);

@@ -21,6 +21,10 @@ constexpr uint8_t kAccepted = 0x00;  // acknowledgement that means success
 // The deadline: a module that needs longer to queue its whole reply fails the
 // exchange.
 constexpr int kReplyWaitMs = 200;
+// How long an exchange waits for another program to finish with the module
+// (the device lock, TJvHidDevice::Lock): a few exchanges, so that a load and a
+// save verified by loading back can end and the waiter still gets its turn.
+constexpr int kLockWaitMs = 1000;
 // The input reports the program asks the driver to queue per handle: all the
 // full wait can ever collect, since nothing reads the queue during it.
 constexpr size_t kReplyQueueReports = 128;
@@ -37,6 +41,10 @@ struct TExchangeOptions {
     // out the whole wait and read the queue once, the reference the early
     // answer is checked against.
     bool FinishEarly = true;
+    // The longest wait for the module's lock before the request; a module
+    // another program kept that long fails the exchange as busy, with nothing
+    // sent.
+    int LockWaitMs = kLockWaitMs;
     // Told about the reports and the outcome of each exchange; nullptr: none.
     TExchangeObserver* Observer = nullptr;
 };

@@ -36,7 +36,8 @@ struct TTracedReport {
 
 enum class TExchangeFailure {
     None,
-    WriteFailed,     // the request did not go out whole
+    Busy,            // another program kept the module's lock; nothing was sent
+    WriteFailed,     // the request did not go out whole, or the module could not be locked
     NoReply,         // nothing arrived in time
     StaleReply,      // nothing arrived in time, but a reply to an earlier request was discarded
     DamagedFrame,    // bytes arrived, but no valid frame among them

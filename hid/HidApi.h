@@ -2,10 +2,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "hid/ReportDescriptor.h"
+#include "os/DeviceLock.h"
 
 // hidapi's opaque device handle, declared exactly as <hidapi.h> declares it, so
 // the table below speaks hidapi's own handle type without pulling in hidapi.
@@ -29,6 +31,12 @@ struct THidDeviceInfo {
     // where the list has none (Windows).
     std::wstring ListedVendorName;
     std::wstring ListedProductName;
+};
+
+// A device's lock as a backend hands it out: held while it lives.
+class THidDeviceLock {
+public:
+    virtual ~THidDeviceLock() = default;
 };
 
 // The HID calls the platform layer makes, as a table of plain functions: the
@@ -71,4 +79,16 @@ struct THidApi {
     // report IDs when they cannot be found out. By path, so a device is
     // measured before anything opens it.
     TReportLengths (*GetReportLengths)(const char* path);
+    // Takes the exclusive lock on the device at path that every program on
+    // the machine takes before it talks to a device, waiting at most
+    // milliseconds; lock holds it on Taken. The protocol carries no request
+    // number and every open handle gets a copy of every input report, so this
+    // is what keeps two programs from taking each other's replies.
+    TDeviceLock::TResult (*LockPath)(const char* path, int milliseconds,
+                                     std::unique_ptr<THidDeviceLock>& lock);
 };
+
+// LockPath over the system's own device lock (os/DeviceLock.h), for the real
+// backends.
+TDeviceLock::TResult LockSystemDevice(const char* path, int milliseconds,
+                                      std::unique_ptr<THidDeviceLock>& lock);

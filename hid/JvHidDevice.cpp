@@ -43,6 +43,13 @@ bool TJvHidDevice::SetNumOverlappedBuffers(int count) {
     return SetNumInputBuffers(count);
 }
 
+TDeviceLock::TResult TJvHidDevice::Lock(int milliseconds, std::unique_ptr<THidDeviceLock>& lock) {
+    lock.reset();
+    if (!m_pluggedIn)
+        return TDeviceLock::TResult::Failed;
+    return m_api.LockPath(m_info.Path.c_str(), milliseconds, lock);
+}
+
 bool TJvHidDevice::WriteReport(const std::string& report) {
     if (report.empty() || !EnsureOpen())
         return false;

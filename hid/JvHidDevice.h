@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -63,6 +64,11 @@ public:
     bool SetNumOverlappedBuffers(int count);
 
     bool IsPluggedIn() const { return m_pluggedIn; }
+
+    // Takes the device's lock, shared with every program on the machine
+    // (THidApi::LockPath), waiting at most milliseconds. Failed once
+    // unplugged.
+    TDeviceLock::TResult Lock(int milliseconds, std::unique_ptr<THidDeviceLock>& lock);
 
     // Writes report as one output report and puts on the wire what Windows'
     // HID driver would: byte 0 with the rest for a device with report IDs, only

@@ -87,6 +87,7 @@ const THidApi& RealHidApi() {
         .GetProductString = hid_get_product_string,
         .GetSerialNumberString = hid_get_serial_number_string,
         .GetReportLengths = GetReportLengths,
+        .LockPath = LockSystemDevice,
     };
     return api;
 }

@@ -18,6 +18,23 @@ constexpr size_t kMinWriteLength = 2;
 // Byte 0 of a write to a device without report IDs, which usbhid leaves off.
 constexpr unsigned char kNoReportId = 0x00;
 
+}  // namespace
+
+// Holds one plug's lock on the bus.
+class TVirtualDeviceLock final : public THidDeviceLock {
+public:
+    TVirtualDeviceLock(TVirtualHidBus& bus, uint64_t plug) : m_bus(bus), m_plug(plug) {}
+    ~TVirtualDeviceLock() override { m_bus.ReleaseLock(m_plug); }
+    TVirtualDeviceLock(const TVirtualDeviceLock&) = delete;
+    TVirtualDeviceLock& operator=(const TVirtualDeviceLock&) = delete;
+
+private:
+    TVirtualHidBus& m_bus;
+    uint64_t m_plug;
+};
+
+namespace {
+
 hid_device* ToHandle(uintptr_t number) {
     return reinterpret_cast<hid_device*>(number);
 }
@@ -45,6 +62,7 @@ const THidApi& TVirtualHidBus::Api() {
         .GetProductString = VirtualGetProductString,
         .GetSerialNumberString = VirtualGetSerialNumberString,
         .GetReportLengths = VirtualGetReportLengths,
+        .LockPath = VirtualLockPath,
     };
     return api;
 }
@@ -111,6 +129,40 @@ std::vector<THidDeviceInfo> TVirtualHidBus::VirtualEnumerate() {
                            identity.Manufacturer, identity.Product});
     }
     return devices;
+}
+
+TDeviceLock::TResult TVirtualHidBus::VirtualLockPath(const char* path, int milliseconds,
+                                                     std::unique_ptr<THidDeviceLock>& lock) {
+    lock.reset();
+    TVirtualHidBus& bus = Instance();
+    std::unique_lock guard(bus.m_mutex);
+    const auto byPath = bus.m_plugByPath.find(path);
+    if (byPath == bus.m_plugByPath.end())
+        return TDeviceLock::TResult::Failed;
+    const uint64_t plug = byPath->second;
+    const auto free = [&bus, plug] {
+        const auto found = bus.m_plugged.find(plug);
+        return found == bus.m_plugged.end() || !found->second.Locked;
+    };
+    bus.m_lockReleased.wait_for(guard, std::chrono::milliseconds(std::max(0, milliseconds)), free);
+    const auto found = bus.m_plugged.find(plug);
+    if (found == bus.m_plugged.end())
+        return TDeviceLock::TResult::Failed;
+    if (found->second.Locked)
+        return TDeviceLock::TResult::Busy;
+    found->second.Locked = true;
+    lock = std::make_unique<TVirtualDeviceLock>(bus, plug);
+    return TDeviceLock::TResult::Taken;
+}
+
+void TVirtualHidBus::ReleaseLock(uint64_t plug) {
+    {
+        const std::lock_guard guard(m_mutex);
+        const auto found = m_plugged.find(plug);
+        if (found != m_plugged.end())
+            found->second.Locked = false;
+    }
+    m_lockReleased.notify_all();
 }
 
 hid_device* TVirtualHidBus::VirtualOpenPath(const char* path) {
@@ -270,6 +322,7 @@ bool TVirtualHidBus::UnplugLocked(const std::string& path) {
     ReleaseNode(found->second.Node);
     m_plugByPath.erase(byPath);
     m_plugged.erase(found);
+    m_lockReleased.notify_all();
     return true;
 }
 

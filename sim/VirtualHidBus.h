@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -45,6 +46,10 @@ class TVirtualBusWatcher;
 // instance id, as the kernel names every HID device it adds anew.
 // Enumeration lists devices in the order they were plugged in.
 //
+// Each plugged-in device has one lock (LockPath), as each device node has
+// one flock: any handle's lock excludes every other, until the lock object
+// is destroyed; a device that left takes its lock with it.
+//
 // Plugging, opening, reading and unplugging find what they need through hash
 // maps and a set of free node numbers: none of them walks every device or
 // every handle, so a bus with thousands of devices stays quick.
@@ -82,12 +87,15 @@ public:
     void RemoveChangeListener(TVirtualBusWatcher& watcher);
 
 private:
+    friend class TVirtualDeviceLock;
+
     struct TPlugged {
         std::string Path;
         std::string InstanceId;
         std::shared_ptr<TVirtualHidDevice> Device;
         size_t Node = 0;
         std::vector<uintptr_t> Handles;  // open on the device since this plug
+        bool Locked = false;
     };
     struct THandle {
         size_t Node = 0;    // the node the handle was opened on
@@ -112,6 +120,9 @@ private:
     static int VirtualGetProductString(hid_device* device, wchar_t* string, size_t maxlen);
     static int VirtualGetSerialNumberString(hid_device* device, wchar_t* string, size_t maxlen);
     static TReportLengths VirtualGetReportLengths(const char* path);
+    static TDeviceLock::TResult VirtualLockPath(const char* path, int milliseconds,
+                                                std::unique_ptr<THidDeviceLock>& lock);
+    void ReleaseLock(uint64_t plug);
 
     int GetString(hid_device* device, TString which, wchar_t* string, size_t maxlen);
     THandle* FindLiveHandle(hid_device* device);
@@ -130,6 +141,7 @@ private:
     void NotifyListeners() const;
 
     mutable std::mutex m_mutex;
+    std::condition_variable m_lockReleased;
     // By plug count, which is also the instance id: enumeration order.
     std::map<uint64_t, TPlugged> m_plugged;
     std::unordered_map<std::string, uint64_t> m_plugByPath;

@@ -339,6 +339,7 @@ const THidApi& RealHidApi() {
         .GetProductString = GetProductString,
         .GetSerialNumberString = GetSerialNumberString,
         .GetReportLengths = GetReportLengths,
+        .LockPath = LockSystemDevice,
     };
     return api;
 }

@@ -3,13 +3,18 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "device/Configuration.h"
+#include "device/ExchangeObserver.h"
 #include "device/Frame.h"
+#include "hid/JvHidDevice.h"
+#include "hid/uHidDevice.h"
 #include "sim/VirtualHidBus.h"
 #include "sim/VirtualModule.h"
 #include "tests/support/HexBytes.h"
@@ -407,6 +412,94 @@ TEST(ExchangeNullDeviceTest, EveryOperationFails) {
     EXPECT_FALSE(Transact(nullptr, kRequestAddress, kRequestTag, kLoadCode, "", reply, ack));
     EXPECT_EQ(reply, "");
     EXPECT_EQ(ack, 0x77);
+}
+
+// Two programs on one module: the fixture's link and another program's own
+// handle and link on the same device, as the window and the tool would have.
+class TwoProgramsTest : public ExchangeTest {
+protected:
+    TwoProgramsTest()
+        : m_other(TVirtualHidBus::Api(), THidDeviceInfo{m_virtual.Path(),
+                                                        m_module->Identity().VendorID,
+                                                        m_module->Identity().ProductID,
+                                                        {},
+                                                        {},
+                                                        {}}) {
+        if (!m_other.SetNumInputBuffers(TVirtualLink::kInputBuffers))
+            throw std::runtime_error("the second handle cannot be opened");
+        m_otherLink.SetDevice(&m_other);
+    }
+
+    // The outcome of the last exchange it saw.
+    class TLastFailure final : public TExchangeObserver {
+    public:
+        void ReportTraced(const TTracedReport&) override {}
+        void ExchangeEnded(const TExchangeSummary& summary) override { Failure = summary.Failure; }
+        TExchangeFailure Failure = TExchangeFailure::None;
+    };
+
+    TJvHidDevice m_other;
+    THidDevice m_otherLink;  // detaches before m_other goes
+};
+
+TEST_F(TwoProgramsTest, AModuleAnotherProgramHoldsIsBusyAndHearsNothing) {
+    std::unique_ptr<THidDeviceLock> held;
+    ASSERT_EQ(m_other.Lock(0, held), TDeviceLock::TResult::Taken);
+    TLastFailure last;
+    const TExchangeOptions options{.WaitMs = kNoWait, .LockWaitMs = 20, .Observer = &last};
+
+    TZorvanWifiConfiguration record = CallersRecord();
+    EXPECT_FALSE(LoadConfiguration(Link(), record, options));
+    EXPECT_EQ(last.Failure, TExchangeFailure::Busy);
+    EXPECT_FALSE(SaveConfiguration(Link(), EditedConfiguration(), options));
+    EXPECT_EQ(last.Failure, TExchangeFailure::Busy);
+    EXPECT_TRUE(m_module->ReceivedReports().empty()) << "a busy module is sent nothing";
+    ExpectSameSettings(m_module->Configuration(), TVirtualModule::DefaultConfiguration());
+
+    held.reset();
+    EXPECT_TRUE(LoadConfiguration(Link(), record, options));
+    EXPECT_EQ(last.Failure, TExchangeFailure::None);
+}
+
+TEST_F(TwoProgramsTest, AModuleThatLeavesWhileAProgramWaitsFailsAtOnce) {
+    std::unique_ptr<THidDeviceLock> held;
+    ASSERT_EQ(m_other.Lock(0, held), TDeviceLock::TResult::Taken);
+    TLastFailure last;
+    // Longer than any test may take: only the module's leaving ends the wait.
+    const TExchangeOptions options{.WaitMs = kNoWait, .LockWaitMs = 3600 * 1000, .Observer = &last};
+    std::jthread waiter([&] {
+        TZorvanWifiConfiguration record;
+        EXPECT_FALSE(LoadConfiguration(Link(), record, options));
+    });
+    ASSERT_TRUE(TVirtualHidBus::Instance().Unplug(m_virtual.Path()));
+    waiter.join();
+    EXPECT_EQ(last.Failure, TExchangeFailure::WriteFailed);
+    EXPECT_TRUE(m_module->ReceivedReports().empty());
+}
+
+// Each program saves and loads back as fast as it can. Without the lock one
+// takes the other's reply (a load handed a save's bare acknowledgement) or the
+// two requests' reports interleave on the wire.
+TEST_F(TwoProgramsTest, TwoProgramsTakeTurnsAndEachGetsItsOwnReply) {
+    SetFault(*m_module, [](TVirtualModuleBehaviour& b) { b.ReplyDelay = 1ms; });
+    constexpr int kRounds = 40;
+    const auto program = [](THidDevice* link, const std::string& name) {
+        const TExchangeOptions options{.WaitMs = 5000, .LockWaitMs = 60000};
+        for (int round = 0; round < kRounds; ++round) {
+            TZorvanWifiConfiguration written = EditedConfiguration();
+            written.Ssid = name + std::to_string(round);
+            EXPECT_TRUE(SaveConfiguration(link, written, options)) << written.Ssid;
+            TZorvanWifiConfiguration loaded;
+            EXPECT_TRUE(LoadConfiguration(link, loaded, options)) << written.Ssid;
+        }
+    };
+    {
+        std::jthread first(program, Link(), "first ");
+        std::jthread second(program, &m_otherLink, "second ");
+    }
+    EXPECT_TRUE(m_module->RejectedReports().empty());
+    EXPECT_EQ(m_module->ReceivedReports().size(), 2u * kRounds * 3u)
+        << "every save in two reports and every load in one, each sent once";
 }
 
 }  // namespace
