@@ -139,7 +139,8 @@ constexpr TVerbName kVerbNames[] = {
      "    Waits for modules to be plugged in and writes the settings to each one\n"
      "    that arrives, verified as with set, one line per module. A module is\n"
      "    written once while it stays plugged in. Runs until Ctrl-C or until\n"
-     "    --count modules are done; the exit status is the worst outcome.\n"},
+     "    --count modules are done; the exit status is the worst outcome, and 7\n"
+     "    when Ctrl-C came before --count modules were done.\n"},
     {"help", TVerb::Help,
      "help [VERB]\n"
      "    This text, or the help of one verb (also: VERB --help).\n"},
@@ -406,6 +407,7 @@ std::string UsageText(std::optional<TVerb> verb) {
         "  4  " +
         std::string(kPermissionExitHelp) +
         "\n"
-        "  5  the results could not be written (standard output or --output FILE)\n";
+        "  5  the results could not be written (standard output or --output FILE)\n"
+        "  7  provision was stopped before --count modules were done\n";
     return text;
 }

@@ -5,9 +5,7 @@
 #include "cli/TextEncoding.h"
 #include "text/Exception.h"
 
-// What the tool's exit status says, worst last among the per-module outcomes
-// (Success < ModuleFailed < PermissionDenied), so the worst of several is
-// their maximum.
+// What the tool's exit status says.
 enum class TExitCode : int {
     Success = 0,
     ModuleFailed = 1,      // no answer, refused, or a field differs after saving
@@ -15,7 +13,17 @@ enum class TExitCode : int {
     NoModule = 3,          // no module matches a DEVICE argument
     PermissionDenied = 4,  // a device node could not be opened for lack of rights
     OutputFailed = 5,      // the results could not be written
+    // Every module not done was busy: another program kept it for the whole
+    // wait, and nothing was sent to it. Trying again later is safe.
+    ModuleBusy = 6,
+    // provision ended (Ctrl-C) before --count modules were done.
+    Stopped = 7,
 };
+
+// The worse of two outcomes of a run, for a status that sums up several:
+// Success < ModuleBusy < Stopped < ModuleFailed < PermissionDenied, and a
+// failure of the whole run above them all.
+TExitCode Worse(TExitCode a, TExitCode b);
 
 // The longest message a failure carries: whatever input it names, a message
 // stays a line to read.

@@ -19,6 +19,8 @@ const char* ResultName(TModuleResult result) {
             return "mismatch";
         case TModuleResult::Unacknowledged:
             return "unacknowledged";
+        case TModuleResult::Busy:
+            return "busy";
         case TModuleResult::Failed:
             break;
     }

@@ -110,7 +110,7 @@ TProvisionPlan PlanWrites(const TCliCommand& command, const TCliEnvironment& env
 TExitCode Worst(const std::vector<TModuleOutcome>& outcomes) {
     TExitCode worst = TExitCode::Success;
     for (const TModuleOutcome& outcome : outcomes)
-        worst = std::max(worst, ExitCodeOf(outcome.Result));
+        worst = Worse(worst, ExitCodeOf(outcome.Result));
     return worst;
 }
 

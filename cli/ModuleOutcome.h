@@ -17,6 +17,7 @@ enum class TModuleResult {
     // holds the settings written
     Unacknowledged,
     Failed,  // no answer, refused, damaged reply
+    Busy,    // another program kept the module for the whole wait; nothing was sent
 };
 
 // What happened to one module.
@@ -39,5 +40,7 @@ inline bool Succeeded(TModuleResult result) {
 }
 
 inline TExitCode ExitCodeOf(TModuleResult result) {
+    if (result == TModuleResult::Busy)
+        return TExitCode::ModuleBusy;
     return Succeeded(result) ? TExitCode::Success : TExitCode::ModuleFailed;
 }

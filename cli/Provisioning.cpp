@@ -14,6 +14,7 @@
 #include "cli/ModuleWork.h"
 #include "cli/TextEncoding.h"
 #include "hid/DeviceAccess.h"
+#include "hid/JvHidDeviceController.h"
 
 namespace {
 
@@ -44,6 +45,25 @@ TModuleChange ChangeFor(const TProvisionPlan& plan, const TDeviceEntry& entry,
                               " is not in the table; not written"};
 }
 
+// Gives back to the controller, which then frees them, the devices that left
+// since the last look, and forgets them: a station that meets modules for
+// months holds only those plugged in, and a newcomer that the allocator puts
+// at a freed device's address is not taken for one already met.
+template <typename TMet>
+void ForgetDevicesThatLeft(TJvHidDeviceController& controller,
+                           const std::set<const TJvHidDevice*>& present,
+                           std::set<const TJvHidDevice*>& seen, TMet& modulesMet) {
+    for (auto device = seen.begin(); device != seen.end();) {
+        if (present.contains(*device)) {
+            ++device;
+            continue;
+        }
+        controller.CheckIn(*device);
+        modulesMet.erase(*device);
+        device = seen.erase(device);
+    }
+}
+
 }  // namespace
 
 int RunProvision(const TCliCommand& command, const TProvisionPlan& plan, TDeviceBackend& backend,
@@ -68,8 +88,10 @@ int RunProvision(const TCliCommand& command, const TProvisionPlan& plan, TDevice
     for (;;) {
         controller.DeviceChange();
         std::vector<const TDeviceEntry*> modules;
+        std::vector<std::string> beyondCount;
         const std::vector<TDeviceEntry> arrived =
             TakeNewDevices(controller, backend.ProbeAccess, seen, &present);
+        ForgetDevicesThatLeft(controller, present, seen, modulesMet);
         for (const TDeviceEntry& entry : arrived) {
             if (entry.Access == TDeviceAccess::PermissionDenied &&
                 deniedReported.insert(entry.Path).second)
@@ -79,16 +101,18 @@ int RunProvision(const TCliCommand& command, const TProvisionPlan& plan, TDevice
                         ", so a module there cannot be recognised: " + DeviceAccessHint());
             if (entry.IsModule && entry.Device != nullptr)
                 modulesMet[entry.Device] = {entry.SerialNumber, ModuleLabel(entry)};
-            if (entry.IsModule &&
-                (!command.Count || done + static_cast<int>(modules.size()) < *command.Count))
+            if (!entry.IsModule)
+                continue;
+            if (!command.Count || done + static_cast<int>(modules.size()) < *command.Count)
                 modules.push_back(&entry);
+            else
+                beyondCount.push_back(ModuleLabel(entry));
         }
         std::vector<TModuleChange> changes;
         for (const TDeviceEntry* entry : modules) {
             std::vector<std::string> sameSerial;
             for (const auto& [device, met] : modulesMet)
-                if (device != entry->Device && present.count(device) != 0 &&
-                    met.first == entry->SerialNumber)
+                if (device != entry->Device && met.first == entry->SerialNumber)
                     sameSerial.push_back(met.second);
             changes.push_back(ChangeFor(plan, *entry, sameSerial));
         }
@@ -100,7 +124,7 @@ int RunProvision(const TCliCommand& command, const TProvisionPlan& plan, TDevice
             const std::string line = ModuleLabel(*outcome.Device) + ": " + outcome.Message + '\n';
             results += command.Json ? FormatJsonLine(OutcomeJson(outcome, true, false)) : line;
             lines += line;
-            worst = std::max(worst, ExitCodeOf(outcome.Result));
+            worst = Worse(worst, ExitCodeOf(outcome.Result));
             if (outcome.Stored)
                 ++written;
             ++done;
@@ -109,6 +133,10 @@ int RunProvision(const TCliCommand& command, const TProvisionPlan& plan, TDevice
         // stream is gone, the run stops after the modules in hand: nobody
         // would learn of the ones after.
         lost = WriteResults(environment.Out, results, environment.Err, lines);
+        // They came with the last ones and could be taken for written.
+        for (const std::string& label : beyondCount)
+            ReportMessage(environment.Err, label + ": not written: --count " +
+                                               std::to_string(*command.Count) + " reached");
         if (lost || (command.Count && done >= *command.Count))
             break;
         if (environment.OnWaiting)
@@ -116,9 +144,14 @@ int RunProvision(const TCliCommand& command, const TProvisionPlan& plan, TDevice
         if (WaitForChange(controller, stop) == TWaitResult::Stop)
             break;
     }
-    ReportMessage(environment.Err, "provisioned " + std::to_string(done) +
-                                       " module(s): " + std::to_string(written) + " written, " +
-                                       std::to_string(done - written) + " failed");
+    std::string summary = "provisioned " + std::to_string(done) +
+                          " module(s): " + std::to_string(written) + " written, " +
+                          std::to_string(done - written) + " failed";
+    if (command.Count && done < *command.Count) {
+        summary += "; stopped before --count " + std::to_string(*command.Count);
+        worst = Worse(worst, TExitCode::Stopped);
+    }
+    ReportMessage(environment.Err, summary);
     if (lost)
         throw ECliError(TExitCode::OutputFailed, *lost + "; the outcomes went to standard error");
     return static_cast<int>(worst);

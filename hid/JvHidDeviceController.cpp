@@ -1,5 +1,6 @@
 #include "hid/JvHidDeviceController.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -86,6 +87,17 @@ bool TJvHidDeviceController::CheckOutByIndex(TJvHidDevice*& HidDev, int Idx) {
         return false;
     entry.CheckedOut = true;
     HidDev = entry.Device.get();
+    return true;
+}
+
+bool TJvHidDeviceController::CheckIn(const TJvHidDevice* HidDev) {
+    const auto found = std::find_if(
+        m_entries.begin(), m_entries.end(),
+        [HidDev](const TEntry& entry) { return entry.CheckedOut && entry.Device.get() == HidDev; });
+    if (found == m_entries.end())
+        return false;
+    found->CheckedOut = false;
+    ReleaseUnplugged();
     return true;
 }
 

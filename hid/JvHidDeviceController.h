@@ -43,6 +43,11 @@ public:
     // unplugged. False, with HidDev = nullptr, for an index outside the list
     // or a device already checked out.
     bool CheckOutByIndex(TJvHidDevice*& HidDev, int Idx);
+    // Gives back a device checked out here: from then on it is released as
+    // soon as it is unplugged (at once when it is already), so a program that
+    // meets devices for months keeps only those still plugged in. HidDev must
+    // not be used afterwards. False for a device not checked out here.
+    bool CheckIn(const TJvHidDevice* HidDev);
 
     // What to wait on before calling DeviceChange() (a descriptor to read, on
     // Windows an event); kNoWaitable when there is none and

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -168,6 +169,58 @@ TEST_F(CliProvisionTest, StopsWhenAskedAndSummarisesTheRun) {
         std::string::npos)
         << run.Out;
     EXPECT_NE(run.Err.find("provisioned 2 module(s): 1 written, 1 failed"), std::string::npos);
+}
+
+// How a run with --count ended is in its status and its summary: stopped
+// early is no success, and a module that came with the last ones but was not
+// written is named, so nobody takes it for provisioned.
+TEST_F(CliProvisionTest, ARunWithACountSaysHowItEnded) {
+    m_bus.Plug(Module(L"ZW-1"));
+    m_bus.Plug(Module(L"ZW-2"));
+    const TRun reached = Run({"provision", "--ssid", "Line", "--count", "1"});
+    EXPECT_EQ(reached.Code, TExitCode::Success) << reached.Err;
+    EXPECT_EQ(Lines(reached.Out).size(), 1u);
+    EXPECT_NE(reached.Err.find("module 1 (serial ZW-2, virtual/hidraw1): not written: --count 1 "
+                               "reached"),
+              std::string::npos)
+        << reached.Err;
+
+    m_stop = TWakeUp::Create();
+    ASSERT_NE(m_stop, nullptr);
+    m_onWaiting = [this] { m_stop->Raise(); };
+    const TRun stopped = Run({"provision", "--ssid", "Line", "--count", "3"});
+    EXPECT_EQ(stopped.Code, TExitCode::Stopped) << stopped.Err;
+    EXPECT_NE(stopped.Err.find("provisioned 2 module(s): 2 written, 0 failed; stopped before "
+                               "--count 3"),
+              std::string::npos)
+        << stopped.Err;
+}
+
+// A station replugs module after module for months: what it holds stays that
+// of the modules plugged in. A device that left is let go of, so its node is
+// free again and the list does not grow.
+TEST_F(CliProvisionTest, AStationHoldsOnlyTheModulesPluggedIn) {
+    constexpr int kCycles = 20;
+    std::string plugged;
+    m_onWaiting = [&] {
+        if (!plugged.empty())
+            m_bus.Unplug(plugged);
+        plugged = m_bus.Plug(Module(L"ZW-S"));
+    };
+    const TRun run =
+        Run({"provision", "--ssid", "Station", "--count", std::to_string(kCycles), "--json"});
+    EXPECT_EQ(run.Code, TExitCode::Success) << run.Err;
+    const std::vector<std::string> lines = Lines(run.Out);
+    ASSERT_EQ(lines.size(), static_cast<size_t>(kCycles));
+    for (const std::string& line : lines) {
+        const TJson outcome = TJson::parse(line);
+        EXPECT_EQ(outcome.at("result"), "verified") << line;
+        // The module before is still held when the next arrives: two at most.
+        EXPECT_LE(outcome.at("device").at("index").get<int>(), 1) << line;
+        EXPECT_THAT(outcome.at("device").at("path").get<std::string>(),
+                    testing::AnyOf("virtual/hidraw0", "virtual/hidraw1"))
+            << line;
+    }
 }
 
 // Two modules with one serial number: a row giving a static address would put
