@@ -45,10 +45,9 @@ protected:
 // The process's resident memory in KiB, as Linux counts it; 0 elsewhere.
 double ResidentKiB() {
     std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
+    for (std::string line; std::getline(status, line);)
         if (line.rfind("VmRSS:", 0) == 0)
             return std::stod(line.substr(6));
-    }
     return 0;
 }
 
@@ -110,7 +109,8 @@ void BM_Station(benchmark::State& state) {
         state.counters["first_100_us_per_module"] = perModuleUs(0);
         state.counters["last_100_us_per_module"] = perModuleUs(arrivals.size() - 1 - kWindow);
         state.counters["kept_bytes_per_module"] =
-            cycles > kWindow ? (residentAtEnd - residentAfterWarmUp) * 1024 / (cycles - kWindow) : 0;
+            cycles > kWindow ? (residentAtEnd - residentAfterWarmUp) * 1024 / (cycles - kWindow)
+                             : 0;
         bus.Reset();
     }
 }

@@ -14,6 +14,10 @@
 //   <bytes> bytes", "answering <load|save|code XX>", "sent reply report <k>
 //   of <n>", "reply dropped: <reason>" or "silent" / "unplugging". Payload
 //   bytes are never logged.
+// stored, one line appended per save the firmware stored, before it replies:
+//   <the 76-byte read image it then holds, in hex>
+//   so a test can check a program's claim of a save against what the module
+//   really stored, however programs took turns.
 // mode, read at every complete request: answer (also when the file is
 // missing), silent (no reply), or unplug (the gadget leaves the bus instead
 // of replying).
@@ -21,6 +25,7 @@
 inline constexpr char kFirmwareStatusFile[] = "status";
 inline constexpr char kFirmwareModeFile[] = "mode";
 inline constexpr char kFirmwareLogFile[] = "log";
+inline constexpr char kFirmwareStoredFile[] = "stored";
 
 inline constexpr char kStatusAccepted[] = "accepted";
 inline constexpr char kStatusRejected[] = "rejected";

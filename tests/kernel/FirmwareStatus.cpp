@@ -11,6 +11,14 @@ namespace {
 
 constexpr char kNoHexSeparator[] = "";
 
+TZorvanWifiConfiguration DecodedImage(const std::string& hex) {
+    std::string bytes;
+    TZorvanWifiConfiguration configuration;
+    if (!HexToBytes(hex, bytes, kNoHexSeparator) || !DecodeConfiguration(bytes, configuration))
+        throw std::runtime_error("the firmware's state holds no configuration image");
+    return configuration;
+}
+
 }  // namespace
 
 TFirmwareStatus ReadFirmwareStatus(const std::filesystem::path& stateDir) {
@@ -28,9 +36,15 @@ TFirmwareStatus ReadFirmwareStatus(const std::filesystem::path& stateDir) {
         else if (name == kStatusImage)
             file >> image;
     }
-    std::string bytes;
-    if (!HexToBytes(image, bytes, kNoHexSeparator) ||
-        !DecodeConfiguration(bytes, status.Configuration))
-        throw std::runtime_error("the firmware's status file holds no configuration image");
+    status.Configuration = DecodedImage(image);
     return status;
+}
+
+std::vector<TZorvanWifiConfiguration> ReadStoredConfigurations(
+    const std::filesystem::path& stateDir) {
+    std::ifstream file(stateDir / kFirmwareStoredFile);
+    std::vector<TZorvanWifiConfiguration> stored;
+    for (std::string image; file >> image;)
+        stored.push_back(DecodedImage(image));
+    return stored;
 }

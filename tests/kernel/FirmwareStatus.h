@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <vector>
 
 #include "device/Configuration.h"
 
@@ -15,3 +16,8 @@ struct TFirmwareStatus {
 // Reads the status file in the firmware's state folder. Throws
 // std::runtime_error when it holds no configuration image.
 TFirmwareStatus ReadFirmwareStatus(const std::filesystem::path& stateDir);
+
+// Every configuration the firmware stored since it started, oldest first.
+// Throws std::runtime_error for a line that holds no configuration image.
+std::vector<TZorvanWifiConfiguration> ReadStoredConfigurations(
+    const std::filesystem::path& stateDir);

@@ -188,6 +188,10 @@ private:
         }
         const TFirmwareAnswer answer = m_firmware.Answer(request);
         ++m_answered;
+        if (request.Code == TModuleFirmware::kSaveCode &&
+            answer.Ack == TModuleFirmware::kAcceptedAck)
+            std::ofstream(m_stateDir / kFirmwareStoredFile, std::ios::app)
+                << Hex(m_firmware.ReadImage()) << std::endl;
         Log("answering " + OperationWord(request.Code));
         // Before the reply goes out: whoever reads the reply finds it counted.
         WriteStatus();

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cli/CliError.h"
@@ -84,12 +86,16 @@ struct TCliRun {
 
 // Runs the built zorvan-wifi as a process, as root or as the unprivileged
 // user; a command that exchanges with modules traces them on Err.
+// Runs that go at the same time each need their own files: name.
 TCliRun RunCli(std::vector<std::string> args, const std::string& input = "",
-               bool unprivileged = false) {
+               bool unprivileged = false, const std::string& name = "cli") {
     if (args.front() == "show" || args.front() == "set")
         args.push_back("--debug");
     const std::filesystem::path folder = std::filesystem::temp_directory_path();
-    std::ofstream(folder / "cli-in", std::ios::binary) << input;
+    const std::filesystem::path in = folder / (name + "-in");
+    const std::filesystem::path out = folder / (name + "-out");
+    const std::filesystem::path err = folder / (name + "-err");
+    std::ofstream(in, std::ios::binary) << input;
     std::string command;
     if (unprivileged)
         command =
@@ -97,15 +103,14 @@ TCliRun RunCli(std::vector<std::string> args, const std::string& input = "",
     command += Quoted(ZORVAN_WIFI_PROGRAM);
     for (const std::string& arg : args)
         command += " " + Quoted(arg);
-    command += " <" + Quoted((folder / "cli-in").string()) + " >" +
-               Quoted((folder / "cli-out").string()) + " 2>" +
-               Quoted((folder / "cli-err").string());
+    command +=
+        " <" + Quoted(in.string()) + " >" + Quoted(out.string()) + " 2>" + Quoted(err.string());
     TCliRun run;
     run.Started = std::chrono::system_clock::now();
     const int status = std::system(command.c_str());
     run.Code = WIFEXITED(status) ? static_cast<TExitCode>(WEXITSTATUS(status)) : kNoExitStatus;
-    run.Out = ReadAll(folder / "cli-out");
-    run.Err = ReadAll(folder / "cli-err");
+    run.Out = ReadAll(out);
+    run.Err = ReadAll(err);
     return run;
 }
 
@@ -388,6 +393,62 @@ TEST_F(KernelTest, UnplugDuringAnExchangeFailsCleanly) {
     ASSERT_TRUE(controller.WaitForDeviceChange());
     EXPECT_FALSE(row.Device()->IsPluggedIn());
     EXPECT_FALSE(row.Load(loaded)) << "an unplugged device loads nothing";
+}
+
+// Two tools on one module at the same time, as two scripts on one bench: each
+// claim checked against what the firmware stored. hidraw gives every open
+// handle a copy of every reply, so without one exchange at a time a tool took
+// the other's reply and called a save good that the module never stored.
+TEST_F(KernelTest, TwoToolsOnOneModuleClaimOnlyWhatItStored) {
+    struct TRow {
+        const char* Name;
+        bool Verify;
+    };
+    const TRow rows[] = {{"set with set", true}, {"set --no-verify with set --no-verify", false}};
+    constexpr int kRounds = 6;
+    constexpr int kPrograms = 2;
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        const TFirmwareStatus before = m_rig->FirmwareStatus();
+        for (int round = 0; round < kRounds; ++round) {
+            std::array<TCliRun, kPrograms> runs;
+            std::array<std::string, kPrograms> ssids;
+            {
+                std::vector<std::jthread> programs;
+                for (int p = 0; p < kPrograms; ++p) {
+                    ssids[p] = "Pair-" + std::to_string(round) + "-" + std::to_string(p);
+                    std::vector<std::string> args = {"set", kSerial, "--ssid", ssids[p]};
+                    if (!row.Verify)
+                        args.push_back("--no-verify");
+                    programs.emplace_back([&runs, p, args] {
+                        runs[p] = RunCli(args, "", false, "pair-" + std::to_string(p));
+                    });
+                }
+            }
+            const std::vector<TZorvanWifiConfiguration> stored =
+                ReadStoredConfigurations(m_rig->FirmwareState());
+            for (int p = 0; p < kPrograms; ++p) {
+                const TCliRun& run = runs[p];
+                SCOPED_TRACE(ssids[p]);
+                if (run.Code == TExitCode::Success) {
+                    EXPECT_TRUE(std::any_of(stored.begin(), stored.end(),
+                                            [&](const TZorvanWifiConfiguration& held) {
+                                                return held.Ssid == ssids[p];
+                                            }))
+                        << "called saved, never stored\n"
+                        << run.Out << Diagnose(run, m_rig->FirmwareState());
+                } else {
+                    // Told apart from a module fault, and never a claim of success.
+                    EXPECT_TRUE(run.Code == TExitCode::ModuleBusy ||
+                                run.Code == TExitCode::ModuleFailed)
+                        << static_cast<int>(run.Code) << Diagnose(run, m_rig->FirmwareState());
+                    EXPECT_EQ(run.Out.find("saved and verified"), std::string::npos) << run.Out;
+                }
+            }
+        }
+        EXPECT_EQ(m_rig->FirmwareStatus().Rejected, before.Rejected)
+            << "the two programs' reports mixed on the wire";
+    }
 }
 
 TEST_F(KernelTest, CliReportsAModuleThatDoesNotAnswer) {
