@@ -5,7 +5,7 @@
 #include <string>
 
 #include "cli/CliCommand.h"
-#include "cli/CliRunner.h"
+#include "cli/CliEnvironment.h"
 #include "cli/SettingsChange.h"
 
 // What provision writes: by serial number from the table, else Base; a
