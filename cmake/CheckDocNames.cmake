@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
-# Fails when docs/*.md name, in backticks, a type, a call or a path the tree
-# does not have.
+# Fails when README.md or docs/*.md name, in backticks, a type, a constant, a
+# member, a CMake target or test, a call or a path the tree does not have.
 #   cmake -DROOT=<source tree> -P CheckDocNames.cmake
 #
 # Each backticked span outside ``` blocks is judged whole; a span with a space
@@ -8,10 +8,16 @@
 # - a type: T or E, a capital, then letters and digits with a lower-case one
 #   among them (`THidDevice`, `ECliError`, not `TCP`), maybe with members
 #   (`TShape::TChangeHold`);
+# - a constant: k and a capital (`kReplyWaitMs`);
+# - a member or function named without its call: a capital, then letters and
+#   digits with a second capital among them (`FinishEarly`, `TakeReport`);
+# - a CMake target or ctest name: lower-case words joined by _ (`zorvan_core`,
+#   `include_layers`);
 # - a call: a name, maybe with members, then parentheses holding no nested
 #   ones (`DeviceAccessHint()`, `AdvanceClock(step)`, `QTimer::singleShot(0)`).
-#   Every identifier of a type or a call must occur as a word in a source
-#   file of the tree (*.h, *.cpp, *.cmake, CMakeLists.txt, *.sh).
+#   Every identifier of a type, constant, member, target or call must occur as
+#   a word in a source file of the tree (*.h, *.cpp, *.cmake, CMakeLists.txt,
+#   *.sh).
 # - a path: letters, digits and _ . + - / only, either starting with a folder
 #   of the tree's top (`scripts/test.sh`, `tests/support`) or ending in an
 #   extension some file of the tree has (`main.cpp`, `resources/about.qrc`;
@@ -29,6 +35,9 @@ cmake_minimum_required(VERSION 3.25)
 
 set(kIdentifier "[A-Za-z_][A-Za-z0-9_]*")
 set(kTypeForm "^[TE][A-Z][A-Za-z0-9]*(::${kIdentifier})*$")
+set(kConstantForm "^k[A-Z][A-Za-z0-9]*$")
+set(kMemberForm "^[A-Z][a-z0-9]+[A-Z][A-Za-z0-9]*$")
+set(kTargetForm "^[a-z][a-z0-9]*(_[a-z0-9]+)+$")
 set(kCallForm "^${kIdentifier}(::${kIdentifier})*\\([^()]*\\)$")
 set(kPathForm "^[A-Za-z0-9_.+/-]+$")
 
@@ -103,6 +112,8 @@ function(judge_span span out)
   set(${out} "" PARENT_SCOPE)
   if(span MATCHES "${kTypeForm}" AND span MATCHES "^[^:]*[a-z]")
     string(REGEX MATCHALL "${kIdentifier}" identifiers "${span}")
+  elseif(span MATCHES "${kConstantForm}|${kMemberForm}|${kTargetForm}")
+    set(identifiers "${span}")
   elseif(span MATCHES "${kCallForm}")
     string(REGEX REPLACE "\\(.*$" "" name "${span}")
     string(REGEX MATCHALL "${kIdentifier}" identifiers "${name}")
@@ -147,6 +158,7 @@ function(judge_path span out)
 endfunction()
 
 file(GLOB documents RELATIVE "${ROOT}" "${ROOT}/docs/*.md")
+list(APPEND documents README.md)
 set(stale "")
 foreach(document IN LISTS documents)
   code_spans("${ROOT}/${document}" spans)
