@@ -37,6 +37,7 @@ struct TTracedReport {
 enum class TExchangeFailure {
     None,
     WriteFailed,     // the request did not go out whole
+    DeviceGone,      // the module is no longer plugged in (or no device is attached)
     NoReply,         // nothing arrived in time
     StaleReply,      // nothing arrived in time, but a reply to an earlier request was discarded
     DamagedFrame,    // bytes arrived, but no valid frame among them
