@@ -17,7 +17,8 @@ std::string FailureCause(const TExchangeSummary& summary) {
             return "the module's answer arrived damaged";
         case TExchangeFailure::Refused: {
             char text[80];
-            std::snprintf(text, sizeof text, "the module refused the request (acknowledgement %02X)",
+            std::snprintf(text, sizeof text,
+                          "the module refused the request (acknowledgement %02X)",
                           static_cast<unsigned>(summary.Ack));
             return text;
         }

@@ -101,7 +101,8 @@ std::optional<TValueProblem> RefusedValue(const TZorvanWifiConfiguration& record
     };
     for (const auto& [field, text] : texts) {
         std::string latin1;
-        std::optional<std::string> problem = UnstorableTextProblem(field, Latin1ToUtf8(*text), latin1);
+        std::optional<std::string> problem =
+            UnstorableTextProblem(field, Latin1ToUtf8(*text), latin1);
         if (!problem)
             problem = DroppedTextProblem(field, *text);
         if (problem)
