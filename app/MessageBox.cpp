@@ -12,6 +12,11 @@ TMessageSink& Sink() {
     return sink;
 }
 
+TQuestionSink& QuestionSink() {
+    static TQuestionSink sink;
+    return sink;
+}
+
 }  // namespace
 
 void ShowMessage(const QString& text, const QString& informativeText) {
@@ -28,4 +33,19 @@ void ShowMessage(const QString& text, const QString& informativeText) {
 
 TMessageSink SetMessageSink(TMessageSink sink) {
     return std::exchange(Sink(), std::move(sink));
+}
+
+bool AskQuestion(const QString& text, const QString& informativeText) {
+    if (QuestionSink())
+        return QuestionSink()(text, informativeText);
+    QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), text,
+                    QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
+    box.setInformativeText(informativeText);
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+TQuestionSink SetQuestionSink(TQuestionSink sink) {
+    return std::exchange(QuestionSink(), std::move(sink));
 }

@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
+#include <QToolTip>
 
 #include <exception>
 #include <string>
@@ -18,13 +19,18 @@
 
 #include "ChangeNotifier.h"
 #include "DeviceListModel.h"
-#include "Latin1TextValidator.h"
 #include "MessageBox.h"
+#include "ModuleTextValidator.h"
 #include "ZorvanApplication.h"
 #include "device/Configuration.h"
+#include "device/ConfigurationWrite.h"
 #include "device/DeviceFilter.h"
 #include "device/DeviceText.h"
 #include "device/Exchange.h"
+#include "device/ExchangeFailureText.h"
+#include "device/ExchangeRecorder.h"
+#include "device/SecurityModes.h"
+#include "device/ValueRules.h"
 #include "hid/JvHidDevice.h"
 #include "hid/JvHidDeviceController.h"
 #include "hid/uHidDevice.h"
@@ -36,6 +42,9 @@ namespace {
 
 const QString kIpRefusedMessage = QStringLiteral("IP address is not valid!");
 const QString kMaskRefusedMessage = QStringLiteral("Net mask is not valid!");
+const QString kSaveAnywayQuestion = QStringLiteral("Save all the same?");
+const QString kLostWhileAskingText =
+    QStringLiteral("Nothing was sent: the module's row changed while the question was open.");
 const QString kPassUnsetHint = QStringLiteral("Password is not set!");
 const QString kRevealPassText = QStringLiteral("Show password");
 const QString kHidePassText = QStringLiteral("Hide password");
@@ -48,7 +57,6 @@ const QString kAccessDeniedText = QStringLiteral(
 constexpr int kInputBufferCount = 128;
 // The About window shows the program name smaller than its stored layout does.
 constexpr int kProjectNamePointSize = 15;
-constexpr int kTextBoxMaxLength = static_cast<int>(kConfigurationTextSize);
 constexpr uint8_t kNoSecuritySelected = 0xFF;
 const QColor kPassUnsetColour(255, 223, 223);
 
@@ -68,6 +76,91 @@ std::string ToBytes(const QString& text) {
 
 QString FromBytes(const std::string& bytes) {
     return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+// A phrase of the core's as a sentence of its own.
+QString Sentence(const std::string& phrase) {
+    QString text = QString::fromStdString(phrase);
+    if (text.isEmpty())
+        return text;
+    text[0] = text[0].toUpper();
+    if (!text.endsWith(QLatin1Char('.')) && !text.endsWith(QLatin1Char('?')))
+        text += QLatin1Char('.');
+    return text;
+}
+
+QString Quoted(const std::string& latin1) {
+    return QStringLiteral("\"%1\"").arg(FromBytes(latin1));
+}
+
+// One differing field as the user would check it: what the module holds and
+// what was sent, except for the pass phrase, of which only the difference is told.
+QString DifferenceText(TConfigurationField field, const TZorvanWifiConfiguration& sent,
+                       const TZorvanWifiConfiguration& held) {
+    const QString name = QString::fromStdString(FieldName(field));
+    const auto pair = [&name](const QString& heldText, const QString& sentText) {
+        return QStringLiteral("%1 %2 instead of %3").arg(name, heldText, sentText);
+    };
+    const auto mode = [](uint8_t code) {
+        const std::string text = SecurityModeText(code);
+        return text.empty() ? QString::number(code) : Quoted(text);
+    };
+    const auto address = [](const TIpOctets& octets) { return FromBytes(IpToText(octets)); };
+    const auto onOff = [](bool on) { return on ? QStringLiteral("on") : QStringLiteral("off"); };
+    switch (field) {
+        case TConfigurationField::Ssid:
+            return pair(Quoted(held.Ssid), Quoted(sent.Ssid));
+        case TConfigurationField::Password:
+            return QStringLiteral("a different %1").arg(name);
+        case TConfigurationField::Security:
+            return pair(mode(held.Security), mode(sent.Security));
+        case TConfigurationField::Dhcp:
+            return pair(onOff(held.Dhcp), onOff(sent.Dhcp));
+        case TConfigurationField::Ip:
+            return pair(address(held.Ip), address(sent.Ip));
+        case TConfigurationField::Mask:
+            break;
+    }
+    return pair(address(held.Mask), address(sent.Mask));
+}
+
+QString DifferencesText(const TWriteOutcome& outcome, const TZorvanWifiConfiguration& sent) {
+    QStringList parts;
+    for (const TConfigurationField field : outcome.DifferingFields)
+        parts << DifferenceText(field, sent, outcome.Loaded);
+    return parts.join(QStringLiteral("; "));
+}
+
+// Why a save is not called good, below "Saving configuration failed!".
+QString WriteFailureText(const TWriteOutcome& outcome, const TZorvanWifiConfiguration& sent) {
+    switch (outcome.Result) {
+        case TWriteResult::Mismatch:
+            return QStringLiteral(
+                       "The module acknowledged the save, but loaded back it holds other "
+                       "values: %1.")
+                .arg(DifferencesText(outcome, sent));
+        case TWriteResult::VerifyFailed:
+            return QStringLiteral(
+                       "The module acknowledged the save, but loading it back to check it "
+                       "failed: %1.")
+                .arg(QString::fromStdString(FailureCause(outcome.LoadBack)));
+        case TWriteResult::Unacknowledged:
+            return QStringLiteral(
+                       "The module did not acknowledge the save (%1), though loaded back it "
+                       "holds the values sent.")
+                .arg(QString::fromStdString(FailureCause(outcome.Save)));
+        case TWriteResult::NotSaved:
+            return QStringLiteral("%1 Loaded back, it holds other values: %2.")
+                .arg(Sentence(FailureCause(outcome.Save)), DifferencesText(outcome, sent));
+        case TWriteResult::Unknown:
+            return QStringLiteral("%1 Loading it back failed too: %2.")
+                .arg(Sentence(FailureCause(outcome.Save)),
+                     QString::fromStdString(FailureCause(outcome.LoadBack)));
+        case TWriteResult::Verified:
+        case TWriteResult::Saved:
+            break;
+    }
+    return QString();
 }
 
 // An eye, struck through while the pass phrase shows: the action's icon says
@@ -130,7 +223,9 @@ TfrmMain::TfrmMain(std::unique_ptr<TJvHidDeviceController> hidCtl, TAccessProbe 
 
     SetUpDeviceList();
     SetUpPassBox();
-    m_ui->edtSSID->setValidator(new TLatin1TextValidator(kTextBoxMaxLength, m_ui->edtSSID));
+    m_ui->edtSSID->setValidator(new TModuleTextValidator(
+        TConfigurationField::Ssid,
+        [this](const QString& reason) { ShowTextRefusal(m_ui->edtSSID, reason); }, m_ui->edtSSID));
     m_ui->pnlButtons->installEventFilter(this);
 
     connect(m_ui->btnScan, &QPushButton::clicked, this,
@@ -148,6 +243,7 @@ TfrmMain::TfrmMain(std::unique_ptr<TJvHidDeviceController> hidCtl, TAccessProbe 
     };
     HidCtl->OnDeviceChange = [this] { HidCtlDeviceChange(); };
     WatchDeviceChanges();
+    UpdateButtons();
     FormCreate();
 }
 
@@ -179,7 +275,9 @@ void TfrmMain::SetUpDeviceList() {
 
 void TfrmMain::SetUpPassBox() {
     QLineEdit* const box = m_ui->edtPass;
-    box->setValidator(new TLatin1TextValidator(kTextBoxMaxLength, box));
+    box->setValidator(new TModuleTextValidator(
+        TConfigurationField::Password,
+        [this, box](const QString& reason) { ShowTextRefusal(box, reason); }, box));
     // A small bullet, so a 30-character pass phrase nearly fits the box.
     box->setStyleSheet(QStringLiteral("lineedit-password-character: %1").arg(kPassMaskCharacter));
     m_passPalette = box->palette();
@@ -224,7 +322,12 @@ void TfrmMain::FormCreate() {
 }
 
 void TfrmMain::HidCtlDeviceChange() {
-    Rescan();
+    // Nobody asked for this change: whatever is being edited for a module
+    // still plugged in stays, and its row keeps the focus.
+    if (TJvHidDevice* const focused = FocusedDeviceStillPlugged())
+        RelistKeepingFocus(*focused);
+    else
+        Rescan();
     // Only the first listing tells of missing access unasked: a device change
     // may come at any time, and often.
     if (!std::exchange(m_listedOnce, true) && VisibleRowCount() == 0 && m_deniedDevices > 0)
@@ -252,14 +355,17 @@ bool TfrmMain::HidCtlEnumerate(TJvHidDevice& HidDev, int Idx) {
 }
 
 void TfrmMain::vstDeviceFocusChanged() {
-    const bool focused = m_ui->vstDevice->currentIndex().isValid();
-    m_ui->btnLoad->setEnabled(focused);
-    m_ui->btnSave->setEnabled(focused);
-    if (focused)
+    UpdateButtons();
+    if (m_ui->vstDevice->currentIndex().isValid())
         btnLoadClick();
 }
 
 void TfrmMain::vstDeviceCurrentChanged() {
+    if (m_refocusing)
+        return;
+    // What the editor holds is not the new row's until its load succeeds.
+    m_editorHoldsFocused = false;
+    UpdateButtons();
     // The list moves its focus in the middle of a click or key press and
     // selects the row only afterwards. A box shown from inside would blame the
     // new row while the old one is highlighted, and a rescan during the box
@@ -283,27 +389,55 @@ void TfrmMain::btnScanClick() {
 
 void TfrmMain::btnLoadClick() {
     TZorvanWifiConfiguration record;
-    if (LoadConfiguration(SelectedDevice(), record))
+    TExchangeRecorder recorder;
+    m_editorHoldsFocused = LoadConfiguration(SelectedDevice(), record, recorder.Watching({}));
+    UpdateButtons();
+    if (m_editorHoldsFocused)
         ConfigurationToControls(record);
     else
-        ShowMessage(QString::fromLatin1(kLoadFailedMessage));
+        ShowMessage(QString::fromLatin1(kLoadFailedMessage),
+                    Sentence(FailureCause(recorder.Last())));
 }
 
 void TfrmMain::btnSaveClick() {
-    THidDevice* const device = SelectedDevice();
     TZorvanWifiConfiguration record;
     TRefusal refusal;
-    // Address text is refused only when there is a module it would go to;
-    // with none, the save fails as such.
-    if (device != nullptr && !ConfigurationFromControls(record, refusal)) {
-        ShowMessage(refusal.Message);
+    if (!ConfigurationFromControls(record, refusal)) {
+        ShowMessage(refusal.Message, refusal.Reason);
         // Back to the text that needs mending, ready to be typed over.
         refusal.Box->setFocus(Qt::OtherFocusReason);
         refusal.Box->selectAll();
         return;
     }
-    ShowMessage(QString::fromLatin1(SaveConfiguration(device, record) ? kSavedMessage
-                                                                      : kSaveFailedMessage));
+    if (!ConfirmDoubtfulValues(record))
+        return;
+    // The question's box runs the event loop, in which the list may have been
+    // made anew: take the row now.
+    THidDevice* const device = SelectedDevice();
+    if (device == nullptr || !m_editorHoldsFocused) {
+        ShowMessage(QString::fromLatin1(kSaveFailedMessage), kLostWhileAskingText);
+        return;
+    }
+    const TWriteOutcome outcome = WriteConfiguration(*device, record, true, TExchangeOptions());
+    if (outcome.Result == TWriteResult::Verified)
+        ShowMessage(QString::fromLatin1(kSavedMessage));
+    else
+        ShowMessage(QString::fromLatin1(kSaveFailedMessage), WriteFailureText(outcome, record));
+}
+
+bool TfrmMain::ConfirmDoubtfulValues(const TZorvanWifiConfiguration& configuration) {
+    const std::vector<std::string> doubts = DoubtfulValues(configuration);
+    if (doubts.empty())
+        return true;
+    QStringList reasons;
+    for (const std::string& doubt : doubts)
+        reasons << Sentence(doubt);
+    return AskQuestion(reasons.join(QLatin1Char(' ')), kSaveAnywayQuestion);
+}
+
+void TfrmMain::ShowTextRefusal(QLineEdit* box, const QString& reason) {
+    QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), Sentence(reason.toStdString()),
+                       box);
 }
 
 void TfrmMain::btnCloseClick() {
@@ -356,6 +490,19 @@ THidDevice* TfrmMain::SelectedDevice() const {
     return focused.isValid() ? m_devices->Device(focused.row()) : nullptr;
 }
 
+int TfrmMain::RowOf(const TJvHidDevice* device) const {
+    for (int row = 0; row < m_devices->rowCount(); ++row)
+        if (m_devices->Device(row)->GetDevice() == device)
+            return row;
+    return -1;
+}
+
+void TfrmMain::UpdateButtons() {
+    const bool focused = m_ui->vstDevice->currentIndex().isValid();
+    m_ui->btnLoad->setEnabled(focused);
+    m_ui->btnSave->setEnabled(focused && m_editorHoldsFocused);
+}
+
 bool TfrmMain::ConfigurationFromControls(TZorvanWifiConfiguration& configuration,
                                          TRefusal& refusal) const {
     configuration.Ssid = ToBytes(m_ui->edtSSID->text());
@@ -363,12 +510,18 @@ bool TfrmMain::ConfigurationFromControls(TZorvanWifiConfiguration& configuration
     const int security = m_ui->cbbSecurity->currentIndex();
     configuration.Security = security < 0 ? kNoSecuritySelected : static_cast<uint8_t>(security);
     configuration.Dhcp = m_ui->chbDHCP->isChecked();
+    const QString addressForm = Sentence(kAddressForm);
     if (!TextToIp(configuration.Ip, ToBytes(m_ui->edtIP->text()))) {
-        refusal = {kIpRefusedMessage, m_ui->edtIP};
+        refusal = {kIpRefusedMessage, addressForm, m_ui->edtIP};
         return false;
     }
     if (!TextToIp(configuration.Mask, ToBytes(m_ui->edtMask->text()))) {
-        refusal = {kMaskRefusedMessage, m_ui->edtMask};
+        refusal = {kMaskRefusedMessage, addressForm, m_ui->edtMask};
+        return false;
+    }
+    if (const std::optional<TValueProblem> problem = RefusedValue(configuration)) {
+        refusal = {Sentence(problem->Reason), QString(),
+                   problem->Field == TConfigurationField::Ssid ? m_ui->edtSSID : m_ui->edtPass};
         return false;
     }
     // The hardware address is never written; text that does not parse leaves it.
@@ -400,9 +553,35 @@ void TfrmMain::Rescan() {
     // may have queued: it is not run again once the rows are gone.
     m_focusStepQueued = false;
     vstDeviceFocusChanged();
+    Relist();
+    m_editorHoldsFocused = false;
+    UpdateButtons();
+}
+
+void TfrmMain::RelistKeepingFocus(TJvHidDevice& focused) {
+    // A focus step still queued stays so: it loads the same module's new row.
+    Relist();
+    const int row = RowOf(&focused);
+    if (row >= 0 && !m_ui->vstDevice->isRowHidden(row, QModelIndex())) {
+        m_refocusing = true;
+        m_ui->vstDevice->setCurrentIndex(m_devices->index(row, 0));
+        m_refocusing = false;
+    } else {
+        m_editorHoldsFocused = false;
+    }
+    UpdateButtons();
+}
+
+void TfrmMain::Relist() {
     ClearDeviceList();
     m_deniedDevices = 0;
     HidCtl->Enumerate();
+}
+
+TJvHidDevice* TfrmMain::FocusedDeviceStillPlugged() const {
+    THidDevice* const selected = SelectedDevice();
+    TJvHidDevice* const device = selected != nullptr ? selected->GetDevice() : nullptr;
+    return device != nullptr && device->IsPluggedIn() ? device : nullptr;
 }
 
 void TfrmMain::ClearDeviceList() {

@@ -70,13 +70,25 @@ private:
 
     // The data of the focused row; null when no row is focused.
     THidDevice* SelectedDevice() const;
+    // The row whose device is device; -1 when none is.
+    int RowOf(const TJvHidDevice* device) const;
+    // Load with a focused row; Save only while the editor holds what was
+    // loaded from it, so that one module's settings never go to another.
+    void UpdateButtons();
+    // Tells why the box's text cannot be a module's, next to the box.
+    void ShowTextRefusal(QLineEdit* box, const QString& reason);
+    // Asks before a save that sends values the module would store but that
+    // are likely mistakes; true when there are none or the user said Yes.
+    bool ConfirmDoubtfulValues(const TZorvanWifiConfiguration& configuration);
     // Why the controls cannot be saved: the message, and the box at fault.
     struct TRefusal {
         QString Message;
+        QString Reason;  // below the message; may be empty
         QLineEdit* Box = nullptr;
     };
     // False, with refusal filled, when an address box holds text that is not
-    // an IPv4 address.
+    // an IPv4 address, or the name or pass phrase is one the module cannot
+    // store or would store changed (RefusedValue).
     bool ConfigurationFromControls(TZorvanWifiConfiguration& configuration,
                                    TRefusal& refusal) const;
     void ConfigurationToControls(const TZorvanWifiConfiguration& configuration);
@@ -94,6 +106,12 @@ private:
     void SetUpPassBox();
     void WatchDeviceChanges();
     void Rescan();
+    // A device change that left the focused module plugged in: the list is
+    // made anew with that module's row focused again, and nothing is loaded.
+    void RelistKeepingFocus(TJvHidDevice& focused);
+    void Relist();
+    // The focused row's device when it is still plugged in; null otherwise.
+    TJvHidDevice* FocusedDeviceStillPlugged() const;
     void ClearDeviceList();
     int VisibleRowCount() const;
     // What to add to "No device found!": how to get access when the last
@@ -115,4 +133,8 @@ private:
     QAction* m_revealPass = nullptr;
     QPalette m_passPalette;
     bool m_focusStepQueued = false;
+    // The editor holds the configuration last loaded from the focused row.
+    bool m_editorHoldsFocused = false;
+    // The window itself moves the list's focus back to a row: not the user.
+    bool m_refocusing = false;
 };

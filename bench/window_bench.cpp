@@ -1,9 +1,11 @@
 // What the user waits for in the window: from focusing a module's row to its
-// values in the editor, and a device change arriving while a row is focused,
-// against how long the modules take to answer. The window runs over virtual
-// modules on the offscreen platform; nothing is drawn on a screen.
+// values in the editor, a device change arriving while a row is focused, and
+// Save to its message with the window painted, against how long the modules
+// take to answer. The window runs over virtual modules on the offscreen
+// platform; nothing is drawn on a screen.
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTreeView>
 
 #include <chrono>
@@ -11,7 +13,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include "DeviceListModel.h"
 #include "MessageBox.h"
+#include "device/DeviceText.h"
+#include "device/Exchange.h"
+#include "hid/uHidDevice.h"
 #include "sim/VirtualForeignDevice.h"
 #include "sim/VirtualHidBus.h"
 #include "sim/VirtualHidDeviceController.h"
@@ -52,6 +58,11 @@ public:
         QCoreApplication::sendPostedEvents(m_window.get(), QEvent::MetaCall);
     }
     bool Loaded() const { return !m_ssid->text().isEmpty(); }
+    TfrmMain& Window() { return *m_window; }
+    // The device of row, for exchanges of the bench's own beside the window's.
+    TJvHidDevice* Device(int row) const {
+        return static_cast<const TDeviceListModel*>(m_list->model())->Device(row)->GetDevice();
+    }
     void ClearEditor() { m_ssid->clear(); }
 
     // Runs the event loop until the list holds rows rows.
@@ -88,8 +99,8 @@ BENCHMARK(BM_FocusToValues)
     ->UseRealTime()
     ->Iterations(20);
 
-// A mouse comes and goes while a module's row is focused: the window reloads
-// that module, then lists the devices again.
+// A mouse comes and goes while a module's row is focused: the window lists the
+// devices again and focuses that module's row anew, without reloading it.
 void BM_DeviceChangeWithFocusedRow(benchmark::State& state) {
     TWindowBench bench{std::chrono::milliseconds(state.range(0))};
     std::string mouse;
@@ -108,6 +119,57 @@ void BM_DeviceChangeWithFocusedRow(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DeviceChangeWithFocusedRow)
+    ->Arg(0)
+    ->Arg(10)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(20);
+
+using TClock = std::chrono::steady_clock;
+
+double Milliseconds(TClock::duration duration) {
+    return std::chrono::duration<double, std::milli>(duration).count();
+}
+
+// Save, from the click to its message with the window painted: a save and the
+// load that checks it. The baseline, measured in the same run between the
+// timed clicks, is the same two exchanges with the same module through a link
+// of the bench's own; "ratio" is the window's time over it.
+void BM_SaveToMessage(benchmark::State& state) {
+    TWindowBench bench{std::chrono::milliseconds(state.range(0))};
+    bench.Focus(0);
+    QString message;
+    const TMessageSink failing =
+        SetMessageSink([&message](const QString& text, const QString&) { message = text; });
+    auto* const save = bench.Window().findChild<QPushButton*>(QStringLiteral("btnSave"));
+    THidDevice link;
+    link.SetDevice(bench.Device(0));
+    TClock::duration window{};
+    TClock::duration exchanges{};
+    for (auto _ : state) {
+        state.PauseTiming();
+        TZorvanWifiConfiguration configuration;
+        const TClock::time_point baselineStart = TClock::now();
+        const bool baseline = SaveConfiguration(&link, TVirtualModule::DefaultConfiguration()) &&
+                              LoadConfiguration(&link, configuration);
+        exchanges += TClock::now() - baselineStart;
+        message.clear();
+        state.ResumeTiming();
+        const TClock::time_point start = TClock::now();
+        save->click();
+        bench.Window().repaint();
+        window += TClock::now() - start;
+        if (!baseline || message != QString::fromLatin1(kSavedMessage)) {
+            state.SkipWithError("a save failed");
+            break;
+        }
+    }
+    SetMessageSink(failing);
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["two_exchanges_ms"] = Milliseconds(exchanges) / iterations;
+    state.counters["ratio"] = Milliseconds(window) / Milliseconds(exchanges);
+}
+BENCHMARK(BM_SaveToMessage)
     ->Arg(0)
     ->Arg(10)
     ->Unit(benchmark::kMillisecond)

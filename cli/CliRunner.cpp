@@ -62,9 +62,7 @@ TSettingsChange Validated(const TSettingsText& text, bool force, std::ostream& e
     if (change.Password && !force) {
         if (const std::optional<size_t> position = ControlCharacterPosition(*change.Password))
             throw ECliError(TExitCode::Usage,
-                            where + "the pass phrase holds a control character (character " +
-                                std::to_string(*position + 1) +
-                                "); a typing or copying mistake? (or give --force)");
+                            where + ControlCharacterProblem(*position) + " (or give --force)");
     }
     if (change.Security && change.Password && !force) {
         if (const std::optional<std::string> problem =

@@ -7,6 +7,7 @@
 
 #include "cli/DeviceSelection.h"
 #include "cli/TraceText.h"
+#include "device/ConfigurationWrite.h"
 #include "device/DeviceText.h"
 #include "hid/DeviceAccess.h"
 #include "hid/uHidDevice.h"
@@ -113,27 +114,43 @@ void Load(THidDevice& link, const TExchangeOptions& options, TModuleOutcome& out
     outcome.Configuration = configuration;
 }
 
-// A save without a good acknowledgement may still have been stored (the
-// reply lost, or the module slow to send it): the module loaded back once
-// tells which.
-void JudgeUnacknowledgedSave(THidDevice& link, const TExchangeOptions& options,
-                             const TZorvanWifiConfiguration& written, TModuleOutcome& outcome) {
-    TZorvanWifiConfiguration loaded;
-    if (!LoadConfiguration(&link, loaded, options)) {
-        outcome.Message =
-            "not saved as far as is known: no acknowledgement, and loading the "
-            "module back failed";
-        return;
+// The module's outcome of the shared write-and-verify step, in the tool's words.
+void JudgeWrite(const TWriteOutcome& write, TModuleOutcome& outcome) {
+    outcome.Stored = Stored(write.Result);
+    switch (write.Result) {
+        case TWriteResult::Verified:
+            outcome.Result = TModuleResult::Verified;
+            outcome.Message = "saved and verified";
+            return;
+        case TWriteResult::Saved:
+            outcome.Result = TModuleResult::Saved;
+            outcome.Message = "saved, not verified";
+            return;
+        case TWriteResult::Mismatch:
+            outcome.Result = TModuleResult::Mismatch;
+            outcome.DifferingFields = FieldKeys(write.DifferingFields);
+            outcome.Message = "saved, but these fields differ when loaded back:";
+            for (const std::string& field : outcome.DifferingFields)
+                outcome.Message += " " + field;
+            return;
+        case TWriteResult::VerifyFailed:
+            outcome.Message = "saved, but loading it back to verify failed";
+            return;
+        case TWriteResult::Unacknowledged:
+            outcome.Result = TModuleResult::Unacknowledged;
+            outcome.Message = "saved, but the module did not acknowledge it";
+            return;
+        case TWriteResult::NotSaved:
+            outcome.Message =
+                "not saved: no acknowledgement, and the module loaded back holds "
+                "other settings";
+            return;
+        case TWriteResult::Unknown:
+            break;
     }
-    if (!DifferingFields(written, loaded).empty()) {
-        outcome.Message =
-            "not saved: no acknowledgement, and the module loaded back holds "
-            "other settings";
-        return;
-    }
-    outcome.Result = TModuleResult::Unacknowledged;
-    outcome.Stored = true;
-    outcome.Message = "saved, but the module did not acknowledge it";
+    outcome.Message =
+        "not saved as far as is known: no acknowledgement, and loading the "
+        "module back failed";
 }
 
 void Write(THidDevice& link, const TExchangeOptions& options, const TSettingsChange& change,
@@ -151,32 +168,7 @@ void Write(THidDevice& link, const TExchangeOptions& options, const TSettingsCha
             return;
         }
     }
-    if (!SaveConfiguration(&link, written, options)) {
-        JudgeUnacknowledgedSave(link, options, written, outcome);
-        return;
-    }
-    outcome.Stored = true;
-    if (!work.Verify) {
-        outcome.Result = TModuleResult::Saved;
-        outcome.Message = "saved, not verified";
-        return;
-    }
-    TZorvanWifiConfiguration loaded;
-    if (!LoadConfiguration(&link, loaded, options)) {
-        outcome.Message = "saved, but loading it back to verify failed";
-        return;
-    }
-    outcome.DifferingFields = DifferingFields(written, loaded);
-    if (!outcome.DifferingFields.empty()) {
-        outcome.Stored = false;
-        outcome.Result = TModuleResult::Mismatch;
-        outcome.Message = "saved, but these fields differ when loaded back:";
-        for (const std::string& field : outcome.DifferingFields)
-            outcome.Message += " " + field;
-        return;
-    }
-    outcome.Result = TModuleResult::Verified;
-    outcome.Message = "saved and verified";
+    JudgeWrite(WriteConfiguration(link, written, work.Verify, options), outcome);
 }
 
 }  // namespace

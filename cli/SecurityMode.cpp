@@ -17,10 +17,6 @@ std::string NameKey(std::string_view text) {
 
 }  // namespace
 
-std::string SecurityModeText(uint8_t code) {
-    return code < kSecurityModeTexts.size() ? std::string(kSecurityModeTexts[code]) : std::string();
-}
-
 bool ParseSecurityMode(const std::string& text, uint8_t& code) {
     if (text.size() == 1 && text[0] >= '0' && text[0] < '0' + int(kSecurityModeTexts.size())) {
         code = static_cast<uint8_t>(text[0] - '0');

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr uint32_t kLastLatin1 = 0xFF;
 constexpr uint32_t kLastThreeByte = 0xFFFF;
 constexpr uint8_t kFirstPrintable = 0x20;
 constexpr std::string_view kCutMark = "...";
@@ -82,45 +81,6 @@ std::string Escaped(std::string_view utf8, bool doubleBackslashes) {
 }
 
 }  // namespace
-
-bool Utf8ToLatin1(std::string_view utf8, std::string& latin1) {
-    latin1.clear();
-    size_t pos = 0;
-    while (pos < utf8.size()) {
-        uint32_t codePoint = 0;
-        if (!NextCodePoint(utf8, pos, codePoint) || codePoint > kLastLatin1)
-            return false;
-        latin1.push_back(static_cast<char>(codePoint));
-    }
-    return true;
-}
-
-std::string Latin1ToUtf8(std::string_view latin1) {
-    std::string out;
-    out.reserve(latin1.size());
-    for (const char c : latin1)
-        AppendUtf8(out, static_cast<uint8_t>(c));
-    return out;
-}
-
-std::string FirstNonLatin1(std::string_view utf8) {
-    size_t pos = 0;
-    while (pos < utf8.size()) {
-        const size_t start = pos;
-        uint32_t codePoint = 0;
-        if (!NextCodePoint(utf8, pos, codePoint)) {
-            std::string text = "the byte ";
-            AppendEscape(text, static_cast<uint8_t>(utf8[start]));
-            return text + " (not UTF-8)";
-        }
-        if (codePoint > kLastLatin1) {
-            char number[16];
-            std::snprintf(number, sizeof number, "U+%04X", static_cast<unsigned>(codePoint));
-            return std::string(number) + " '" + std::string(utf8.substr(start, pos - start)) + "'";
-        }
-    }
-    return {};
-}
 
 std::string EscapeControls(std::string_view utf8) {
     return Escaped(utf8, true);

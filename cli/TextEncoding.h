@@ -4,24 +4,12 @@
 #include <string>
 #include <string_view>
 
+#include "text/Latin1.h"
 #include "text/Unicode.h"
 
-// The tool speaks UTF-8 on its command line, standard streams and files; the
-// module stores names and pass phrases as single-byte Latin-1 text, the same
-// encoding the window uses. These convert between the two.
-
-// Converts UTF-8 text to Latin-1 bytes. False, with latin1 not meaningful,
-// when utf8 is not well-formed UTF-8 (overlong forms and surrogates included)
-// or holds a character beyond U+00FF.
-bool Utf8ToLatin1(std::string_view utf8, std::string& latin1);
-
-// Every byte as the character of the same number, in UTF-8.
-std::string Latin1ToUtf8(std::string_view latin1);
-
-// What keeps utf8 from being stored as Latin-1, for a message: the first
-// character beyond U+00FF ("U+2615 '☕'") or the first byte that is not
-// UTF-8 ("the byte \xE9 (not UTF-8)"); empty when it converts.
-std::string FirstNonLatin1(std::string_view utf8);
+// The tool speaks UTF-8 on its command line, standard streams and files, and
+// converts to the module's Latin-1 (text/Latin1.h) at the module. These make
+// its text safe and short for a terminal.
 
 // Text for a terminal, so a name cannot move the cursor, change colours or
 // turn the text around it: control characters (U+0000..U+001F,

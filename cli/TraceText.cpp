@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "device/Exchange.h"
+#include "device/ExchangeFailureText.h"
 
 namespace {
 
@@ -30,34 +31,6 @@ const char* FateWord(TReportFate fate) {
             break;
     }
     return "discarded";
-}
-
-std::string FailureText(const TExchangeSummary& summary) {
-    switch (summary.Failure) {
-        case TExchangeFailure::Busy:
-            return "busy: another program (a window or a zorvan-wifi) kept the module for the "
-                   "whole wait; nothing was sent";
-        case TExchangeFailure::WriteFailed:
-            return "the request did not go out whole (write failed)";
-        case TExchangeFailure::NoReply:
-            return "no reply in time";
-        case TExchangeFailure::StaleReply:
-            return "no reply in time; a reply to an earlier request was discarded before "
-                   "sending (stale reply: the module answers late)";
-        case TExchangeFailure::DamagedFrame:
-            return "damaged frame: no valid frame among the bytes received";
-        case TExchangeFailure::Refused: {
-            char text[64];
-            std::snprintf(text, sizeof text, "refused: acknowledgement %02X",
-                          static_cast<unsigned>(summary.Ack));
-            return text;
-        }
-        case TExchangeFailure::UnexpectedData:
-            return "unexpected reply: " + std::to_string(summary.ReplyDataSize) + " data bytes";
-        case TExchangeFailure::None:
-            break;
-    }
-    return {};
 }
 
 }  // namespace
@@ -105,7 +78,7 @@ void TTraceText::ExchangeEnded(const TExchangeSummary& summary) {
             (summary.FinishedEarly ? ", before the wait was over" : ", at the end of the wait") +
             ": ack " + ack + ", " + std::to_string(summary.ReplyDataSize) + " data bytes";
     } else {
-        line += "failed after " + std::string(elapsed) + ": " + FailureText(summary);
+        line += "failed after " + std::string(elapsed) + ": " + FailureCause(summary);
     }
     m_lines.push_back(std::move(line));
 }

@@ -63,6 +63,13 @@ void Collect(THidDevice& device, std::string& received, bool& closed, size_t& re
     }
 }
 
+// A failure is the module's leaving before it is anything else: whatever
+// arrived, or did not, no longer matters.
+bool DeviceGone(THidDevice& device) {
+    const TJvHidDevice* const attached = device.GetDevice();
+    return attached == nullptr || !attached->IsPluggedIn();
+}
+
 // One exchange; fills summary's failure and time, and the frame when found.
 bool RunExchange(THidDevice& device, uint8_t code, const std::string& request,
                  TVelkorFormat97& frame, const TExchangeOptions& options, TExchangeTrace* trace,
@@ -81,7 +88,8 @@ bool RunExchange(THidDevice& device, uint8_t code, const std::string& request,
                 summary.Failure = TExchangeFailure::Busy;
                 return false;
             case TDeviceLock::TResult::Failed:
-                summary.Failure = TExchangeFailure::WriteFailed;
+                summary.Failure = DeviceGone(device) ? TExchangeFailure::DeviceGone
+                                                     : TExchangeFailure::WriteFailed;
                 return false;
         }
     }
@@ -95,7 +103,8 @@ bool RunExchange(THidDevice& device, uint8_t code, const std::string& request,
         return std::chrono::duration_cast<std::chrono::microseconds>(TClock::now() - start);
     };
     if (!device.WriteData(request)) {
-        summary.Failure = TExchangeFailure::WriteFailed;
+        summary.Failure =
+            DeviceGone(device) ? TExchangeFailure::DeviceGone : TExchangeFailure::WriteFailed;
         summary.Elapsed = elapsed();
         return false;
     }
@@ -132,7 +141,9 @@ bool RunExchange(THidDevice& device, uint8_t code, const std::string& request,
         summary.Failure = TExchangeFailure::DamagedFrame;
         throw;
     }
-    if (!received.empty())
+    if (DeviceGone(device))
+        summary.Failure = TExchangeFailure::DeviceGone;
+    else if (!received.empty())
         summary.Failure = TExchangeFailure::DamagedFrame;
     else if (trace != nullptr && trace->DrainHeldFrame())
         summary.Failure = TExchangeFailure::StaleReply;

@@ -38,6 +38,7 @@ enum class TExchangeFailure {
     None,
     Busy,            // another program kept the module's lock; nothing was sent
     WriteFailed,     // the request did not go out whole, or the module could not be locked
+    DeviceGone,      // the module is no longer plugged in (or no device is attached)
     NoReply,         // nothing arrived in time
     StaleReply,      // nothing arrived in time, but a reply to an earlier request was discarded
     DamagedFrame,    // bytes arrived, but no valid frame among them

@@ -149,7 +149,10 @@ void TVirtualModule::Answer(const TFirmwareFrame& request) {
         return;
     }
     const TFirmwareFaults faults = FaultsOf(m_behaviour, request);
+    const TFirmwareSettings held = m_firmware.Settings();
     TFirmwareAnswer answer = m_firmware.Answer(request, faults);
+    if (m_behaviour.ForgetSaves && request.Code == TModuleFirmware::kSaveCode)
+        m_firmware.SetSettings(held);
     m_requests.push_back({request, answer.Ack, !faults.Silent});
     Send(std::move(answer.Reports), m_behaviour.ReplyDelay);
 }

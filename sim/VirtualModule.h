@@ -38,6 +38,9 @@ struct TVirtualModuleBehaviour {
     bool SilentOnSave = false;
     // A save is refused with kRefusedAck and not stored; loads are answered.
     bool RefuseSaves = false;
+    // A save is acknowledged but not stored, as by a module whose storage
+    // failed; loads answer what it held before.
+    bool ForgetSaves = false;
     // The reply is the 8-byte frame without a code byte: 2A 61 00 04 <address> <tag> <checksum> 0D.
     bool EightByteFrame = false;
     // The module leaves the bus as soon as a complete request has arrived.

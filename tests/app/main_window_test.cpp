@@ -19,6 +19,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <QTreeView>
 
 #include <algorithm>
@@ -30,6 +31,7 @@
 
 #include "MessageBox.h"
 #include "ZorvanApplication.h"
+#include "device/Exchange.h"
 #include "device/Frame.h"
 #include "hid/JvHidDeviceController.h"
 #include "sim/VirtualBusWatcher.h"
@@ -55,7 +57,7 @@ const QPoint kPanelFreeArea(300, 20);
 const QPoint kOffTheButton(-20, -20);
 
 // The ways a handler of the window is reached.
-enum TEntry : int { kRowClick, kLoad, kSave, kScan, kDeviceChange };
+enum TEntry : int { kRowClick, kLoad, kSave, kScan };
 
 TZorvanWifiConfiguration StaticConfiguration() {
     return {.Ssid = "Workshop",
@@ -188,7 +190,8 @@ private slots:
     void messageBoxTitle();
     void unplugFocusedModule();
     void replugBeforeTheWindowHears();
-    void plugAnotherDeviceReloads();
+    void deviceChangeKeepsEdits_data();
+    void deviceChangeKeepsEdits();
     void securityBeyondItems();
     void passPhraseHintAndColour();
     void loadFailureShowsWithTheFocusedRowSelected();
@@ -198,6 +201,14 @@ private slots:
     void exceptionReachesDefaultHandler();
     void saveWithNoFocusedModule_data();
     void saveWithNoFocusedModule();
+    void failedLoadNeverSavesAnotherModule();
+    void saveVerifiesByLoadingBack_data();
+    void saveVerifiesByLoadingBack();
+    void loadFailureSaysWhy_data();
+    void loadFailureSaysWhy();
+    void valueRulesBeforeSending_data();
+    void valueRulesBeforeSending();
+    void questionWhileTheListChanges();
     void notifyIsTheLastResort();
     void addressTextRefusesSave_data();
     void addressTextRefusesSave();
@@ -233,11 +244,17 @@ private:
     QStringList TakeMessages();
     QString Text(const char* box) const { return Child<QLineEdit>(box)->text(); }
     void SetText(const char* box, const QString& text) { Child<QLineEdit>(box)->setText(text); }
-    bool LoadSaveEnabled() const;
+    bool LoadEnabled() const { return Child<QPushButton>("btnLoad")->isEnabled(); }
+    bool SaveEnabled() const { return Child<QPushButton>("btnSave")->isEnabled(); }
+    // The serial number of the focused row; empty when none is focused.
+    QString FocusedSerial() const;
 
     std::unique_ptr<TfrmMain> m_window;
     QStringList m_messages;
     QStringList m_informativeTexts;
+    // Questions asked, as text and informative text, and the answer each gets.
+    QStringList m_questions;
+    bool m_answerYes = false;
 };
 
 std::string TMainWindowTest::Plug(std::shared_ptr<TVirtualHidDevice> device) {
@@ -300,11 +317,11 @@ QStringList TMainWindowTest::TakeMessages() {
     return std::exchange(m_messages, QStringList());
 }
 
-bool TMainWindowTest::LoadSaveEnabled() const {
-    const bool load = Child<QPushButton>("btnLoad")->isEnabled();
-    if (load != Child<QPushButton>("btnSave")->isEnabled())
-        qFatal("btnLoad and btnSave disagree");
-    return load;
+QString TMainWindowTest::FocusedSerial() const {
+    const QModelIndex focused = List()->currentIndex();
+    if (!focused.isValid())
+        return QString();
+    return focused.siblingAtColumn(3).data().toString();
 }
 
 void TMainWindowTest::initTestCase() {
@@ -312,12 +329,18 @@ void TMainWindowTest::initTestCase() {
         m_messages.append(text);
         m_informativeTexts.append(informativeText);
     });
+    SetQuestionSink([this](const QString& text, const QString& informativeText) {
+        m_questions << text << informativeText;
+        return m_answerYes;
+    });
 }
 
 void TMainWindowTest::init() {
     TVirtualHidBus::Instance().Reset();
     m_messages.clear();
     m_informativeTexts.clear();
+    m_questions.clear();
+    m_answerYes = false;
     TDeniedNodes::Paths.clear();
 }
 
@@ -370,7 +393,10 @@ void TMainWindowTest::layout() {
     const QWidget* const control = Child<QWidget>(QTest::currentDataTag());
     QCOMPARE(control->parentWidget()->objectName(), parentName);
     QCOMPARE(control->geometry(), geometry);
-    QVERIFY(control->isEnabled());
+    // With no row focused there is nothing to load or save.
+    const bool loadOrSave = control->objectName() == QLatin1String("btnLoad") ||
+                            control->objectName() == QLatin1String("btnSave");
+    QCOMPARE(control->isEnabled(), !loadOrSave);
     QString shown;
     if (const auto* label = qobject_cast<const QLabel*>(control))
         shown = label->text();
@@ -459,16 +485,13 @@ void TMainWindowTest::windowSettings() {
 
 void TMainWindowTest::noDeviceAtStart() {
     OpenWindow(0);
-    QVERIFY(LoadSaveEnabled());
-
-    Click("btnLoad");
-    QCOMPARE(TakeMessages(), QStringList{kLoadFailed});
-    Click("btnSave");
-    QCOMPARE(TakeMessages(), QStringList{kSaveFailed});
+    QVERIFY(!LoadEnabled());
+    QVERIFY(!SaveEnabled());
 
     Click("btnScan");
     QCOMPARE(TakeMessages(), QStringList{kNoDevice});
-    QVERIFY(!LoadSaveEnabled());
+    QVERIFY(!LoadEnabled());
+    QVERIFY(!SaveEnabled());
 }
 
 void TMainWindowTest::listFocusLoadsNothing() {
@@ -482,7 +505,8 @@ void TMainWindowTest::listFocusLoadsNothing() {
 
     QVERIFY(!List()->currentIndex().isValid());
     QVERIFY(Text("edtSSID").isEmpty());
-    QVERIFY(!LoadSaveEnabled());
+    QVERIFY(!LoadEnabled());
+    QVERIFY(!SaveEnabled());
     QCOMPARE(TakeMessages(), QStringList());
 }
 
@@ -578,7 +602,8 @@ void TMainWindowTest::focusLoadsModule() {
 
     Focus(1);
     QCOMPARE(TakeMessages(), QStringList());
-    QVERIFY(LoadSaveEnabled());
+    QVERIFY(LoadEnabled());
+    QVERIFY(SaveEnabled());
     QCOMPARE(Text("edtSSID"), QStringLiteral("Workshop"));
     QCOMPARE(Text("edtPass"), QStringLiteral("tiger-lily-42"));
     QCOMPARE(Child<QComboBox>("cbbSecurity")->currentText(), QStringLiteral("WEP  (Shared)"));
@@ -613,17 +638,22 @@ void TMainWindowTest::saveSendsControls() {
     auto* const ssid = Child<QLineEdit>("edtSSID");
     ssid->end(false);
     ssid->insert(QStringLiteral("-Caf\u00E9"));
-    SetText("edtPass", QStringLiteral("p\u00E4ss"));
+    SetText("edtPass", QStringLiteral("p\u00E4ssw\u00F6rd"));
     Child<QComboBox>("cbbSecurity")->setCurrentIndex(7);
     Child<QCheckBox>("chbDHCP")->setChecked(true);
     SetText("edtIP", "192.168.7.9");
     SetText("edtMask", "255.255.252.0");
     Click("btnSave");
     QCOMPARE(TakeMessages(), QStringList{kSaved});
+    QCOMPARE(m_questions, QStringList());
+    // Saved, then loaded back to see that the module holds it.
+    QCOMPARE(module->Requests().size(), size_t{3});
+    QCOMPARE(int{module->Requests()[1].Request.Code}, int{kSaveCode});
+    QCOMPARE(int{module->Requests()[2].Request.Code}, int{kLoadCode});
 
     const TZorvanWifiConfiguration stored = module->Configuration();
     QCOMPARE(stored.Ssid, std::string("Workshop-Caf\xE9"));
-    QCOMPARE(stored.Password, std::string("p\xE4ss"));
+    QCOMPARE(stored.Password, std::string("p\xE4ssw\xF6rd"));
     QCOMPARE(int{stored.Security}, 7);
     QVERIFY(stored.Dhcp);
     QVERIFY((stored.Ip == TIpOctets{192, 168, 7, 9}));
@@ -716,10 +746,9 @@ void TMainWindowTest::rescanWithFocusedRow() {
     QCOMPARE(Text("edtSSID"), QStringLiteral("Workshop"));
     QCOMPARE(List()->model()->rowCount(), 2);
     QVERIFY(!List()->currentIndex().isValid());
-    QVERIFY(LoadSaveEnabled());
-
-    Click("btnLoad");
-    QCOMPARE(TakeMessages(), QStringList{kLoadFailed});
+    // No row to act on: neither button pretends there is one.
+    QVERIFY(!LoadEnabled());
+    QVERIFY(!SaveEnabled());
 }
 
 void TMainWindowTest::unplugFocusedModule() {
@@ -731,8 +760,12 @@ void TMainWindowTest::unplugFocusedModule() {
     QVERIFY(TVirtualHidBus::Instance().Unplug(path));
     QTRY_COMPARE(List()->model()->rowCount(), 1);
     QCOMPARE(TakeMessages(), QStringList{kLoadFailed});
+    QCOMPARE(std::exchange(m_informativeTexts, {}),
+             QStringList{QStringLiteral("The module is no longer plugged in.")});
     QCOMPARE(List()->model()->index(0, 3).data().toString(), QStringLiteral("ZW-1"));
     QVERIFY(!List()->currentIndex().isValid());
+    QVERIFY(!LoadEnabled());
+    QVERIFY(!SaveEnabled());
 }
 
 // A module rebooting after a save leaves and returns before the window hears
@@ -755,21 +788,56 @@ void TMainWindowTest::replugBeforeTheWindowHears() {
     QCOMPARE(Text("edtSSID"), QStringLiteral("Workshop"));
 }
 
-void TMainWindowTest::plugAnotherDeviceReloads() {
+void TMainWindowTest::deviceChangeKeepsEdits_data() {
+    QTest::addColumn<bool>("silent");
+    QTest::addColumn<bool>("mouseLeaves");
+    QTest::newRow("a mouse arrives") << false << false;
+    QTest::newRow("a mouse leaves") << false << true;
+    QTest::newRow("a mouse arrives, silent module") << true << false;
+}
+
+// Nobody asked the window to reload: the focused module keeps its row, its
+// edits and its state, and is not asked anything, however it answers.
+void TMainWindowTest::deviceChangeKeepsEdits() {
+    QFETCH(bool, silent);
+    QFETCH(bool, mouseLeaves);
     auto module = Module(L"ZW-1", StaticConfiguration());
+    Plug(Module(L"ZW-0"));
     Plug(module);
-    OpenWindow(1);
-    Focus(0);
+    const std::string mouse = mouseLeaves ? Plug(MakeVirtualMouse()) : std::string();
+    const int rows = mouseLeaves ? 3 : 2;
+    OpenWindow(rows);
+    if (silent) {
+        SetBehaviour(*module, [](TVirtualModuleBehaviour& b) { b.Silent = true; });
+        Focus(1);
+        QCOMPARE(TakeMessages(), QStringList{kLoadFailed});
+    } else {
+        Focus(1);
+        QCOMPARE(TakeMessages(), QStringList());
+    }
     SetText("edtSSID", "unsaved edit");
     module->ClearReceivedReports();
 
-    Plug(MakeVirtualMouse());
-    QTRY_COMPARE(List()->model()->rowCount(), 2);
+    if (mouseLeaves) {
+        QVERIFY(TVirtualHidBus::Instance().Unplug(mouse));
+    } else {
+        Plug(MakeVirtualMouse());
+    }
+    QTRY_COMPARE(List()->model()->rowCount(), mouseLeaves ? rows - 1 : rows + 1);
     QCOMPARE(TakeMessages(), QStringList());
-    QCOMPARE(Text("edtSSID"), QStringLiteral("Workshop"));
-    QVERIFY(!module->ReceivedReports().empty());
-    QVERIFY(LoadSaveEnabled());
-    QVERIFY(!List()->currentIndex().isValid());
+    QVERIFY(module->ReceivedReports().empty());
+    QCOMPARE(Text("edtSSID"), QStringLiteral("unsaved edit"));
+    QCOMPARE(FocusedSerial(), QStringLiteral("ZW-1"));
+    QVERIFY(List()->selectionModel()->isRowSelected(List()->currentIndex().row()));
+    QVERIFY(LoadEnabled());
+    QCOMPARE(SaveEnabled(), !silent);
+    if (silent)
+        return;
+
+    // The edits go to the module they were made for.
+    Click("btnSave");
+    QCOMPARE(TakeMessages(), QStringList{kSaved});
+    QCOMPARE(module->Configuration().Ssid, std::string("unsaved edit"));
 }
 
 void TMainWindowTest::securityBeyondItems() {
@@ -838,9 +906,8 @@ void TMainWindowTest::loadFailureShowsWithTheFocusedRowSelected() {
     QCOMPARE(selectedWhileOpen, QModelIndexList{List()->model()->index(1, 0)});
 }
 
-// A device arrives while "Loading configuration failed!" is open: the rescan
-// reloads the row, fails again, and rebuilds the list. Afterwards no row is
-// focused, so none may look selected.
+// A device arrives while "Loading configuration failed!" is open: the list is
+// made anew around the focused row, which is neither reloaded nor blamed again.
 void TMainWindowTest::deviceChangeWhileLoadFailureShows() {
     auto silent = Module(L"ZW-1");
     SetBehaviour(*silent, [](TVirtualModuleBehaviour& b) { b.Silent = true; });
@@ -856,11 +923,14 @@ void TMainWindowTest::deviceChangeWhileLoadFailureShows() {
         }
     });
     ClickRow(0);
-    QTRY_COMPARE(answerer.Texts(), QStringList({kLoadFailed, kLoadFailed}));
+    QTRY_COMPARE(answerer.Texts(), QStringList{kLoadFailed});
     QCOMPARE(List()->model()->rowCount(), 3);
-    QVERIFY(!List()->currentIndex().isValid());
-    QVERIFY(!List()->selectionModel()->hasSelection());
-    QVERIFY(LoadSaveEnabled());
+    QCOMPARE(FocusedSerial(), QStringLiteral("ZW-1"));
+    QCOMPARE(List()->selectionModel()->selectedRows(),
+             QModelIndexList{List()->model()->index(0, 0)});
+    QVERIFY(LoadEnabled());
+    QVERIFY(!SaveEnabled());
+    QCOMPARE(silent->Requests().size(), size_t{1});
 }
 
 // A rescan that comes before the step a focus change queued runs that step
@@ -877,7 +947,8 @@ void TMainWindowTest::rescanRunsTheQueuedFocusStep() {
     QCOMPARE(Text("edtSSID"), QStringLiteral("Workshop"));
     QCOMPARE(module->Requests().size(), size_t{1});
     QVERIFY(!List()->currentIndex().isValid());
-    QVERIFY(LoadSaveEnabled());
+    QVERIFY(!LoadEnabled());
+    QVERIFY(!SaveEnabled());
 }
 
 void TMainWindowTest::exceptionReachesDefaultHandler_data() {
@@ -886,7 +957,6 @@ void TMainWindowTest::exceptionReachesDefaultHandler_data() {
     QTest::newRow("Load") << int{TEntry::kLoad};
     QTest::newRow("Save") << int{TEntry::kSave};
     QTest::newRow("Scan") << int{TEntry::kScan};
-    QTest::newRow("device change") << int{TEntry::kDeviceChange};
 }
 
 // The module answers with a frame that validates but cannot be decoded, from
@@ -918,9 +988,6 @@ void TMainWindowTest::exceptionReachesDefaultHandler() {
             break;
         case TEntry::kScan:
             Click("btnScan");
-            break;
-        case TEntry::kDeviceChange:
-            Plug(MakeVirtualMouse());
             break;
     }
     QTRY_COMPARE(m_messages.size(), 1);
@@ -955,50 +1022,277 @@ void TMainWindowTest::notifyIsTheLastResort() {
 }
 
 void TMainWindowTest::saveWithNoFocusedModule_data() {
-    QTest::addColumn<bool>("afterRescan");
-    QTest::addColumn<QString>("ip");
-    QTest::addColumn<QString>("mask");
-    QTest::newRow("at start, empty boxes") << false << ""
-                                           << "";
-    QTest::newRow("at start, addresses") << false << "192.168.1.10"
-                                         << "255.255.255.0";
-    QTest::newRow("at start, bad mask") << false << "192.168.1.10"
-                                        << "255.255.0";
-    QTest::newRow("after a rescan, loaded boxes") << true << ""
-                                                  << "";
-    QTest::newRow("after a rescan, bad address") << true << "192.168.1"
-                                                 << "";
+    QTest::addColumn<int>("situation");
+    QTest::newRow("at start") << 0;
+    QTest::newRow("after a rescan that began with a row focused") << 1;
+    QTest::newRow("after the focused module left") << 2;
 }
 
-// Whatever the boxes hold, a save with no module to send to fails as such.
+// With no row focused there is no module to load from or save to: both
+// buttons are off, and whatever the boxes hold, nothing goes anywhere.
 void TMainWindowTest::saveWithNoFocusedModule() {
-    QFETCH(bool, afterRescan);
-    QFETCH(QString, ip);
-    QFETCH(QString, mask);
-    // At start no device has come; after a rescan that began with a row
-    // focused, no row is focused any more. Save is enabled either way.
+    QFETCH(int, situation);
     auto module = Module(L"ZW-1", StaticConfiguration());
-    if (afterRescan) {
-        Plug(module);
-        OpenWindow(1);
-        Focus(0);
-        Click("btnScan");
-        QCOMPARE(TakeMessages(), QStringList());
-    } else {
-        OpenWindow(0);
+    auto other = Module(L"ZW-2");
+    Plug(other);
+    const std::string path = Plug(module);
+    OpenWindow(2);
+    if (situation != 0) {
+        Focus(1);
+        SetText("edtSSID", "edited");
+        if (situation == 1) {
+            Click("btnScan");
+        } else {
+            QVERIFY(TVirtualHidBus::Instance().Unplug(path));
+            QTRY_COMPARE(List()->model()->rowCount(), 1);
+        }
     }
-    if (!ip.isEmpty()) {
-        SetText("edtIP", ip);
-    }
-    if (!mask.isEmpty()) {
-        SetText("edtMask", mask);
-    }
-    module->ClearReceivedReports();
+    TakeMessages();
+    other->ClearReceivedReports();
 
-    QVERIFY(LoadSaveEnabled());
+    QVERIFY(!List()->currentIndex().isValid());
+    QVERIFY(!LoadEnabled());
+    QVERIFY(!SaveEnabled());
     Click("btnSave");
-    QCOMPARE(TakeMessages(), QStringList{kSaveFailed});
-    QVERIFY(module->ReceivedReports().empty());
+    Click("btnLoad");
+    QCOMPARE(TakeMessages(), QStringList());
+    QVERIFY(other->ReceivedReports().empty());
+}
+
+// The first line of the issue: A loads, B's load fails, Save. The editor
+// still shows A's settings, which must never reach B.
+void TMainWindowTest::failedLoadNeverSavesAnotherModule() {
+    auto first = Module(L"ZW-1", StaticConfiguration());
+    auto second = Module(L"ZW-2");
+    Plug(first);
+    Plug(second);
+    OpenWindow(2);
+    Focus(0);
+    QVERIFY(SaveEnabled());
+    SetBehaviour(*second, [](TVirtualModuleBehaviour& b) { b.Silent = true; });
+
+    Focus(1);
+    QCOMPARE(TakeMessages(), QStringList{kLoadFailed});
+    QCOMPARE(std::exchange(m_informativeTexts, {}),
+             QStringList{QStringLiteral("The module did not answer in time.")});
+    QCOMPARE(Text("edtSSID"), QStringLiteral("Workshop"));
+    QVERIFY(LoadEnabled());
+    QVERIFY(!SaveEnabled());
+    Click("btnSave");
+    QCOMPARE(TakeMessages(), QStringList());
+
+    // A retry that fails keeps Save off; one that succeeds gives the editor
+    // to the row, and only then may it be saved to.
+    Click("btnLoad");
+    QCOMPARE(TakeMessages(), QStringList{kLoadFailed});
+    QVERIFY(!SaveEnabled());
+    SetBehaviour(*second, [](TVirtualModuleBehaviour& b) { b.Silent = false; });
+    Click("btnLoad");
+    QCOMPARE(TakeMessages(), QStringList());
+    QCOMPARE(Text("edtSSID"), QStringLiteral("HELMARK-LAB"));
+    QVERIFY(SaveEnabled());
+    for (const TVirtualModuleRequest& request : second->Requests())
+        QCOMPARE(int{request.Request.Code}, int{kLoadCode});
+    QVERIFY(second->Configuration() == TVirtualModule::DefaultConfiguration());
+
+    // Back on A after a failed load of A: its row too is off limits until it loads.
+    SetBehaviour(*first, [](TVirtualModuleBehaviour& b) { b.Silent = true; });
+    Focus(0);
+    QCOMPARE(TakeMessages(), QStringList{kLoadFailed});
+    QVERIFY(!SaveEnabled());
+    QVERIFY(first->Configuration() == StaticConfiguration());
+}
+
+void TMainWindowTest::saveVerifiesByLoadingBack_data() {
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("why");
+    const auto row = [](const char* name, int fault, const QString& message, const char* why) {
+        QTest::newRow(name) << fault << message << QString::fromUtf8(why);
+    };
+    row("holds what was sent", 0, kSaved, "");
+    row("acknowledges but forgets", 1, kSaveFailed,
+        "The module acknowledged the save, but loaded back it holds other values: SSID "
+        "\"Workshop\" instead of \"Office\"; a different pass phrase; IP address 10.0.0.20 "
+        "instead of 10.0.0.21.");
+    row("refuses", 2, kSaveFailed,
+        "The module refused the request (acknowledgement 01). Loaded back, it holds other "
+        "values: SSID \"Workshop\" instead of \"Office\"; a different pass phrase; IP address "
+        "10.0.0.20 instead of 10.0.0.21.");
+    row("stores, but the reply is lost", 3, kSaveFailed,
+        "The module did not acknowledge the save (the module did not answer in time), though "
+        "loaded back it holds the values sent.");
+    row("falls silent", 4, kSaveFailed,
+        "The module did not answer in time. Loading it back failed too: the module did not "
+        "answer in time.");
+    row("leaves during the save", 5, kSaveFailed,
+        "The module did not answer in time. Loading it back failed too: the request could not "
+        "be sent to the module.");
+}
+
+// "Configuration was saved successfully." only for what the module is seen
+// to hold; otherwise what differs or why it could not be seen, and never a
+// pass phrase's characters.
+void TMainWindowTest::saveVerifiesByLoadingBack() {
+    QFETCH(int, fault);
+    QFETCH(QString, message);
+    QFETCH(QString, why);
+    auto module = Module(L"ZW-1", StaticConfiguration());
+    Plug(module);
+    OpenWindow(1);
+    Focus(0);
+    SetText("edtSSID", "Office");
+    SetText("edtPass", "marigold-7734");
+    SetText("edtIP", "10.0.0.21");
+    void (*const faults[])(TVirtualModuleBehaviour&) = {
+        [](TVirtualModuleBehaviour&) {},
+        [](TVirtualModuleBehaviour& b) { b.ForgetSaves = true; },
+        [](TVirtualModuleBehaviour& b) { b.RefuseSaves = true; },
+        [](TVirtualModuleBehaviour& b) { b.SilentOnSave = true; },
+        [](TVirtualModuleBehaviour& b) { b.Silent = true; },
+        [](TVirtualModuleBehaviour& b) { b.UnplugOnRequest = true; },
+    };
+    SetBehaviour(*module, faults[fault]);
+
+    Click("btnSave");
+    QCOMPARE(TakeMessages(), QStringList{message});
+    QCOMPARE(std::exchange(m_informativeTexts, {}), QStringList{why});
+    QVERIFY(!why.contains(QStringLiteral("tiger")) && !why.contains(QStringLiteral("marigold")));
+    // The edits stay for another try.
+    QCOMPARE(Text("edtSSID"), QStringLiteral("Office"));
+}
+
+void TMainWindowTest::loadFailureSaysWhy_data() {
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("silent") << 0 << "The module did not answer in time.";
+    QTest::newRow("refuses") << 1 << "The module refused the request (acknowledgement 05).";
+    QTest::newRow("damaged checksum") << 2 << "The module's answer arrived damaged.";
+    QTest::newRow("short image")
+        << 3 << "The module's answer was not the one asked for (75 data bytes).";
+    QTest::newRow("writes fail") << 4 << "The request could not be sent to the module.";
+    QTest::newRow("late answer thrown away")
+        << 5
+        << "The module did not answer in time; an answer to an earlier request came too late "
+           "and was thrown away (the module answers late).";
+}
+
+// The first line stays the fixed text; the line below it says why, as the
+// command line's trace does.
+void TMainWindowTest::loadFailureSaysWhy() {
+    QFETCH(int, fault);
+    QFETCH(QString, why);
+    auto module = Module(L"ZW-1", StaticConfiguration());
+    Plug(module);
+    OpenWindow(1);
+    void (*const faults[])(TVirtualModule&) = {
+        [](TVirtualModule& m) { SetBehaviour(m, [](auto& b) { b.Silent = true; }); },
+        [](TVirtualModule& m) { SetBehaviour(m, [](auto& b) { b.Ack = 0x05; }); },
+        [](TVirtualModule& m) { SetBehaviour(m, [](auto& b) { b.DamageChecksum = true; }); },
+        [](TVirtualModule& m) { SetBehaviour(m, [](auto& b) { b.ShortLoadReply = true; }); },
+        [](TVirtualModule& m) { SetBehaviour(m, [](auto& b) { b.WritesBeforeFailure = 0; }); },
+        [](TVirtualModule& m) {
+            SetBehaviour(m, [](auto& b) { b.Silent = true; });
+            m.QueueStaleReply();
+        },
+    };
+    faults[fault](*module);
+
+    Focus(0);
+    QCOMPARE(TakeMessages(), QStringList{kLoadFailed});
+    QCOMPARE(std::exchange(m_informativeTexts, {}), QStringList{why});
+}
+
+void TMainWindowTest::valueRulesBeforeSending_data() {
+    QTest::addColumn<QString>("ssid");
+    QTest::addColumn<QString>("pass");
+    QTest::addColumn<int>("security");
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<QString>("question");
+    const auto row = [](const char* name, const QString& ssid, const QString& pass, int security,
+                        const char* refusal, const char* question) {
+        QTest::newRow(name) << ssid << pass << security << QString::fromUtf8(refusal)
+                            << QString::fromUtf8(question);
+    };
+    const QString ssid = QStringLiteral("Office");
+    const QString pass = QStringLiteral("marigold-77x");
+    row("fine", ssid, pass, 5, "", "");
+    row("SSID with leading spaces", QStringLiteral("   Office"), pass, 5,
+        "SSID may not begin with a space or control character: the module drops them.", "");
+    row("pass phrase with a leading space", ssid, QStringLiteral(" marigold-77x"), 5,
+        "Pass phrase may not begin with a space or control character: the module drops them.", "");
+    row("WPA2 with a short pass phrase", ssid, QStringLiteral("abc"), 5, "",
+        "WPA2 (AES) needs a pass phrase of 8 to 63 characters, 3 given.");
+    row("WEP key of the wrong length", ssid, QStringLiteral("abcdef"), 1, "",
+        "WEP  (Open) needs a key of 5 or 13 characters or of 10 or 26 hex digits, 6 characters "
+        "given.");
+    row("control character", ssid, QStringLiteral("marigold\t77x"), 5, "",
+        "The pass phrase holds a control character (character 9); a typing or copying "
+        "mistake?");
+    row("open network takes any pass phrase", ssid, QStringLiteral("abc"), 0, "", "");
+}
+
+// What the command line refuses, the window refuses before sending, with the
+// same reason; what it takes only with --force, the window asks about once
+// and sends only on Yes.
+void TMainWindowTest::valueRulesBeforeSending() {
+    QFETCH(QString, ssid);
+    QFETCH(QString, pass);
+    QFETCH(int, security);
+    QFETCH(QString, refusal);
+    QFETCH(QString, question);
+    auto module = Module(L"ZW-1", StaticConfiguration());
+    Plug(module);
+    OpenWindow(1);
+    Focus(0);
+    SetText("edtSSID", ssid);
+    SetText("edtPass", pass);
+    Child<QComboBox>("cbbSecurity")->setCurrentIndex(security);
+
+    for (const bool yes : {false, true}) {
+        m_answerYes = yes;
+        module->ClearReceivedReports();
+        Click("btnSave");
+        const QStringList asked = std::exchange(m_questions, {});
+        if (!refusal.isEmpty()) {
+            QCOMPARE(TakeMessages(), QStringList{refusal});
+            QCOMPARE(asked, QStringList());
+            QVERIFY(module->ReceivedReports().empty());
+            QVERIFY(module->Configuration() == StaticConfiguration());
+            continue;
+        }
+        if (!question.isEmpty())
+            QCOMPARE(asked, QStringList({question, QStringLiteral("Save all the same?")}));
+        else
+            QCOMPARE(asked, QStringList());
+        const bool sent = question.isEmpty() || yes;
+        QCOMPARE(TakeMessages(), sent ? QStringList{kSaved} : QStringList());
+        QCOMPARE(module->ReceivedReports().empty(), !sent);
+        if (sent) {
+            QCOMPARE(module->Configuration().Password, pass.toStdString());
+        }
+    }
+}
+
+// Unplugged while the question is open: the answer finds no module to send to.
+void TMainWindowTest::questionWhileTheListChanges() {
+    auto module = Module(L"ZW-1", StaticConfiguration());
+    const std::string path = Plug(module);
+    OpenWindow(1);
+    Focus(0);
+    SetText("edtPass", "abc");
+    Child<QComboBox>("cbbSecurity")->setCurrentIndex(5);
+    const TQuestionSink answered = SetQuestionSink([&](const QString&, const QString&) {
+        TVirtualHidBus::Instance().Unplug(path);
+        return QTest::qWaitFor([&] { return List()->model()->rowCount() == 0; });
+    });
+    Click("btnSave");
+    SetQuestionSink(answered);
+    QCOMPARE(TakeMessages(), QStringList({kLoadFailed, kSaveFailed}));
+    QCOMPARE(m_informativeTexts.last(),
+             QStringLiteral("Nothing was sent: the module's row changed while the question was "
+                            "open."));
+    QVERIFY(!SaveEnabled());
 }
 
 void TMainWindowTest::addressTextRefusesSave_data() {
@@ -1054,35 +1348,51 @@ void TMainWindowTest::nameAndPassPhraseBoxes_data() {
         QTest::newRow(box) << QString::fromLatin1(box);
 }
 
+// What a box cannot take is refused, and the user is told why, in the
+// command line's words; a pass phrase's characters are never named.
 void TMainWindowTest::nameAndPassPhraseBoxes() {
     QFETCH(QString, box);
     OpenWindow(0);
     auto* const edit = Child<QLineEdit>(box.toLatin1().constData());
     QClipboard* const clipboard = QGuiApplication::clipboard();
+    const bool secret = box == QLatin1String("edtPass");
+    const QString name = secret ? QStringLiteral("Pass phrase") : QStringLiteral("SSID");
+    const QString tooLong = name + QStringLiteral(": at most 30 characters, 31 given.");
 
     QTest::keyClicks(edit, QString(31, QLatin1Char('a')));
     QCOMPARE(edit->text(), QString(30, QLatin1Char('a')));
+    QCOMPARE(QToolTip::text(), tooLong);
 
+    const QString latin1Only =
+        QStringLiteral("only Latin-1 characters (U+0000 to U+00FF) can be stored in a module.");
     struct TPaste {
         const char* name;
         QString text;
-        bool taken;
+        QString refusal;  // empty: taken
     };
     const TPaste pastes[] = {
-        {"Latin-1 letters", QStringLiteral("\u00E9\u00FF"), true},
-        {"a letter beyond Latin-1", QStringLiteral("ab\u0151"), false},
-        {"a snowman", QStringLiteral("\u2603"), false},
-        {"one character too many", QString(29, QLatin1Char('b')), false},
-        {"exactly to the limit", QString(28, QLatin1Char('c')), true},
+        {"Latin-1 letters", QStringLiteral("\u00E9\u00FF"), QString()},
+        {"a letter beyond Latin-1", QStringLiteral("ab\u0151"),
+         name + QStringLiteral(": ") +
+             (secret ? QString() : QStringLiteral("U+0151 '\u0151' cannot be stored; ")) +
+             latin1Only},
+        {"a snowman", QStringLiteral("\u2603"),
+         name + QStringLiteral(": ") +
+             (secret ? QString() : QStringLiteral("U+2603 '\u2603' cannot be stored; ")) +
+             latin1Only},
+        {"one character too many", QString(29, QLatin1Char('b')), tooLong},
+        {"exactly to the limit", QString(28, QLatin1Char('c')), QString()},
     };
     for (const TPaste& paste : pastes) {
         edit->setText(QStringLiteral("xy"));
         edit->end(false);
         clipboard->setText(paste.text);
         edit->paste();
-        QVERIFY2(edit->text() ==
-                     (paste.taken ? QStringLiteral("xy") + paste.text : QStringLiteral("xy")),
+        const bool taken = paste.refusal.isEmpty();
+        QVERIFY2(edit->text() == (taken ? QStringLiteral("xy") + paste.text : QStringLiteral("xy")),
                  paste.name);
+        if (!taken)
+            QVERIFY2(QToolTip::text() == paste.refusal, qPrintable(QToolTip::text()));
     }
 }
 

@@ -226,16 +226,17 @@ TEST(SettingsValidationTest, ApplyChangesOnlyGivenFieldsAndComparisonNamesTheOth
     EXPECT_EQ(changed.Password, "secret");
     EXPECT_EQ(changed.Ip, configuration.Ip);
 
-    EXPECT_EQ(DifferingFields(changed, changed), std::vector<std::string>{});
+    EXPECT_EQ(FieldKeys(DifferingFields(changed, changed)), std::vector<std::string>{});
     TZorvanWifiConfiguration otherMac = changed;
     otherMac.Mac = {9, 9, 9, 9, 9, 9};
-    EXPECT_EQ(DifferingFields(changed, otherMac), std::vector<std::string>{});
-    EXPECT_EQ(DifferingFields(changed, configuration), (std::vector<std::string>{"ssid", "dhcp"}));
+    EXPECT_EQ(FieldKeys(DifferingFields(changed, otherMac)), std::vector<std::string>{});
+    EXPECT_EQ(FieldKeys(DifferingFields(changed, configuration)),
+              (std::vector<std::string>{"ssid", "dhcp"}));
     TZorvanWifiConfiguration allDiffer;
     allDiffer.Security = 1;
     allDiffer.Dhcp = true;
     allDiffer.Mask = {1, 1, 1, 1};
-    EXPECT_EQ(DifferingFields(configuration, allDiffer),
+    EXPECT_EQ(FieldKeys(DifferingFields(configuration, allDiffer)),
               (std::vector<std::string>{"ssid", "password", "security", "dhcp", "ip", "mask"}));
 }
 

@@ -17,7 +17,7 @@
 //
 //   load: request
 //     +73.091 ms  out        40 09 2A 61 00 05 31 00 D1 6D 0D  (+54 fill)
-//   load: failed after 265.3 ms: no reply in time
+//   load: failed after 265.3 ms: the module did not answer in time
 //   firmware log, on the same time line:
 //     +37.468 ms  received 64 bytes, count 9
 //     +47.484 ms  answering load

@@ -42,6 +42,7 @@ namespace {
 const QString kGadgetId = QStringLiteral("1234/00AB");
 const QString kForeignId = QStringLiteral("046D/C52B");
 const QString kSaved = QStringLiteral("Configuration was saved successfully.");
+const QString kNoAnswer = QStringLiteral("The module did not answer in time.");
 const QString kNewName = QStringLiteral("Window-Kernel");
 // Under emulation a USB device takes seconds to come and go.
 constexpr int kListTimeoutMs = 30000;
@@ -173,13 +174,17 @@ private slots:
         expected.Ssid = kNewName.toStdString();
         QCOMPARE(EncodeConfiguration(after.Configuration), EncodeConfiguration(expected));
         QCOMPARE(after.Rejected, before.Rejected);
-        QCOMPARE(after.Answered, before.Answered + 2);
+        // The focus step's load, the save, and the load that checks it.
+        QCOMPARE(after.Answered, before.Answered + 3);
 
         // Its row is still focused: the rescan reloads it first, which fails.
         m_messages.clear();
+        m_informativeTexts.clear();
         rig.SetBound(false);
         QTRY_VERIFY_WITH_TIMEOUT(RowOf(*list, kGadgetId) < 0, kListTimeoutMs);
         QCOMPARE(m_messages, QStringList{QString::fromLatin1(kLoadFailedMessage)});
+        QCOMPARE(m_informativeTexts,
+                 QStringList{QStringLiteral("The module is no longer plugged in.")});
         m_messages.clear();
         ssid->clear();
         rig.SetBound(true);
@@ -189,6 +194,60 @@ private slots:
                  qPrintable(m_messages.join(QStringLiteral(" | ")) + FirmwareLogTail(rig)));
         QCOMPARE(ssid->text(), kNewName);
         QCOMPARE(rig.FirmwareStatus().Rejected, before.Rejected);
+    }
+
+    // After a failed load Save stays off until a load of the row succeeds; a
+    // save is called good only once the module loaded back holds it.
+    void saveOnlyWhatTheModuleIsSeenToHold() {
+        TGadgetRig rig;
+        rig.SetFirmwareMode(TFirmwareMode::Answer);
+        if (!rig.IsBound())
+            rig.SetBound(true);
+        TfrmMain window(CreateHidDeviceController());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* const list = window.findChild<QTreeView*>(QStringLiteral("vstDevice"));
+        auto* const load = window.findChild<QPushButton*>(QStringLiteral("btnLoad"));
+        auto* const save = window.findChild<QPushButton*>(QStringLiteral("btnSave"));
+        QVERIFY(!save->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(RowOf(*list, kGadgetId) >= 0, kListTimeoutMs);
+        FocusRow(*list, RowOf(*list, kGadgetId), window);
+        QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(QStringLiteral(" | "))));
+        QVERIFY(save->isEnabled());
+
+        rig.SetFirmwareMode(TFirmwareMode::Silent);
+        QTest::mouseClick(load, Qt::LeftButton);
+        QCOMPARE(m_messages, QStringList{QString::fromLatin1(kLoadFailedMessage)});
+        QCOMPARE(m_informativeTexts, QStringList{kNoAnswer});
+        QVERIFY(load->isEnabled());
+        QVERIFY(!save->isEnabled());
+        const TFirmwareStatus silent = rig.FirmwareStatus();
+        QTest::mouseClick(save, Qt::LeftButton);
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(rig.FirmwareStatus().Accepted, silent.Accepted);
+
+        rig.SetFirmwareMode(TFirmwareMode::Answer);
+        init();
+        QTest::mouseClick(load, Qt::LeftButton);
+        QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(QStringLiteral(" | "))));
+        QVERIFY(save->isEnabled());
+        const TFirmwareStatus before = rig.FirmwareStatus();
+        window.findChild<QLineEdit*>(QStringLiteral("edtSSID"))->setText(QStringLiteral("Checked"));
+        QTest::mouseClick(save, Qt::LeftButton);
+        QVERIFY2(m_messages == QStringList{kSaved},
+                 qPrintable(m_messages.join(QStringLiteral(" | ")) + FirmwareLogTail(rig)));
+        QCOMPARE(Latin1(rig.FirmwareStatus().Configuration.Ssid), QStringLiteral("Checked"));
+        QCOMPARE(rig.FirmwareStatus().Answered, before.Answered + 2);
+
+        // A module that takes the request but says nothing: not called good.
+        rig.SetFirmwareMode(TFirmwareMode::Silent);
+        init();
+        QTest::mouseClick(save, Qt::LeftButton);
+        QCOMPARE(m_messages, QStringList{QString::fromLatin1(kSaveFailedMessage)});
+        QCOMPARE(m_informativeTexts,
+                 QStringList{kNoAnswer + QStringLiteral(" Loading it back failed too: the module "
+                                                        "did not answer in time.")});
+        rig.SetFirmwareMode(TFirmwareMode::Answer);
     }
 
     // The gadget is plugged in and its node root-only: the user cannot open it.

@@ -1,0 +1,20 @@
+#include "ModuleTextValidator.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+
+TModuleTextValidator::TModuleTextValidator(TConfigurationField field, TRefusalHandler onRefused,
+                                           QObject* parent)
+    : QValidator(parent), m_field(field), m_onRefused(std::move(onRefused)) {}
+
+QValidator::State TModuleTextValidator::validate(QString& input, int& /*pos*/) const {
+    const QByteArray utf8 = input.toUtf8();
+    std::string latin1;
+    const std::optional<std::string> problem = UnstorableTextProblem(
+        m_field, std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())), latin1);
+    if (!problem)
+        return Acceptable;
+    m_onRefused(QString::fromStdString(*problem));
+    return Invalid;
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "device/Configuration.h"
+
+// What a module can store, and what it would store otherwise than it was
+// given, as one set of rules for the window and the command line. Each
+// problem comes as a reason to show a person; none quotes a pass phrase.
+
+enum class TConfigurationField { Ssid, Password, Security, Dhcp, Ip, Mask };
+
+// How the command line's JSON names field: "ssid", "password", "security",
+// "dhcp", "ip", "mask".
+std::string FieldKey(TConfigurationField field);
+std::vector<std::string> FieldKeys(const std::vector<TConfigurationField>& fields);
+
+// How a sentence names field: "SSID", "pass phrase", "security mode", "DHCP",
+// "IP address", "net mask".
+std::string FieldName(TConfigurationField field);
+
+// What an address must look like, for a message about one that does not.
+constexpr char kAddressForm[] = "four numbers 0 to 255 separated by dots expected";
+
+// Why utf8 cannot be stored as the text of field (Ssid or Password) at all: it
+// is not UTF-8 or holds a character beyond Latin-1 (named, except in a pass
+// phrase), or it is longer than 30 characters. Nothing when it can be, and
+// latin1 then holds its bytes.
+std::optional<std::string> UnstorableTextProblem(TConfigurationField field, std::string_view utf8,
+                                                 std::string& latin1);
+
+// Why the module would not keep latin1 as the text of field as it is: it
+// begins with a byte 0x00..0x20, which the module drops. Nothing when kept.
+std::optional<std::string> DroppedTextProblem(TConfigurationField field, const std::string& latin1);
+
+// A value that must not be sent, and why.
+struct TValueProblem {
+    TConfigurationField Field = TConfigurationField::Ssid;
+    std::string Reason;
+};
+
+// The first of the record's name and pass phrase that a module cannot store
+// or would store changed; nothing when both are fine.
+std::optional<TValueProblem> RefusedValue(const TZorvanWifiConfiguration& record);
+
+// What is wrong with the pass phrase (Latin-1 bytes) for security mode code,
+// for a message; nothing when it suits. WPA and WPA2 modes (3 to 7) need 8 to
+// 63 characters; WEP modes (1, 2) a key of 5 or 13 characters or of 10 or 26
+// hex digits; an open network (0) and codes of 8 or more take anything.
+std::optional<std::string> PassphraseProblem(uint8_t security, const std::string& password);
+
+// Where the first control character (0x00..0x1F, 0x7F..0x9F) of a pass phrase
+// (Latin-1 bytes) stands, counted from 0; nothing when it holds none.
+std::optional<size_t> ControlCharacterPosition(const std::string& password);
+
+// The reason for a pass phrase with a control character at position
+// (counted from 0): likely a typing or copying mistake.
+std::string ControlCharacterProblem(size_t position);
+
+// What a module stores as given but what is likely a mistake: a control
+// character in the pass phrase, a pass phrase that does not suit the security
+// mode. Sent only when the person insists. Empty when there is nothing.
+std::vector<std::string> DoubtfulValues(const TZorvanWifiConfiguration& record);
+
+// True when mask is a run of one bits followed by zero bits only.
+bool IsContiguousMask(const TIpOctets& mask);
+
+// The written fields in which loaded differs from written, in the order of
+// TConfigurationField. The MAC address is never written and so never compared.
+std::vector<TConfigurationField> DifferingFields(const TZorvanWifiConfiguration& written,
+                                                 const TZorvanWifiConfiguration& loaded);
