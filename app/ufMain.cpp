@@ -153,9 +153,13 @@ QString WriteFailureText(const TWriteOutcome& outcome, const TZorvanWifiConfigur
             return QStringLiteral("%1 Loaded back, it holds other values: %2.")
                 .arg(Sentence(FailureCause(outcome.Save)), DifferencesText(outcome, sent));
         case TWriteResult::Unknown:
-            return QStringLiteral("%1 Loading it back failed too: %2.")
+            return QStringLiteral(
+                       "%1 Loading it back failed too: %2. The module may hold the new values: "
+                       "load it to see what it holds.")
                 .arg(Sentence(FailureCause(outcome.Save)),
                      QString::fromStdString(FailureCause(outcome.LoadBack)));
+        case TWriteResult::Busy:
+            return Sentence(FailureCause(outcome.Save));
         case TWriteResult::Verified:
         case TWriteResult::Saved:
             break;

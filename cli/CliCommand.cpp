@@ -408,6 +408,7 @@ std::string UsageText(std::optional<TVerb> verb) {
         std::string(kPermissionExitHelp) +
         "\n"
         "  5  the results could not be written (standard output or --output FILE)\n"
+        "  6  busy: another program kept a module; nothing was sent to it\n"
         "  7  provision was stopped before --count modules were done\n";
     return text;
 }

@@ -21,6 +21,8 @@ const char* ResultName(TModuleResult result) {
             return "unacknowledged";
         case TModuleResult::Busy:
             return "busy";
+        case TModuleResult::Unknown:
+            return "unknown";
         case TModuleResult::Failed:
             break;
     }

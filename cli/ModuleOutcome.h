@@ -16,6 +16,9 @@ enum class TModuleResult {
     // set, import: the save was not acknowledged, but the module loaded back
     // holds the settings written
     Unacknowledged,
+    // set, import: the save was not acknowledged and loading the module back
+    // failed, so it may or may not hold the settings written
+    Unknown,
     Failed,  // no answer, refused, damaged reply
     Busy,    // another program kept the module for the whole wait; nothing was sent
 };

@@ -9,6 +9,8 @@
 #include "cli/TraceText.h"
 #include "device/ConfigurationWrite.h"
 #include "device/DeviceText.h"
+#include "device/ExchangeFailureText.h"
+#include "device/ExchangeRecorder.h"
 #include "hid/DeviceAccess.h"
 #include "hid/uHidDevice.h"
 
@@ -68,12 +70,12 @@ TModuleOutcome WithLink(const TDeviceEntry& entry, const TModuleWork& work, TOpe
         return outcome;
     }
     TTraceText trace;
-    TExchangeOptions options = work.Exchange;
-    options.Observer = work.Trace ? &trace : nullptr;
+    TExchangeRecorder recorder(work.Trace ? &trace : nullptr);
+    const TExchangeOptions options = recorder.Watching(work.Exchange);
     try {
         THidDevice link;
         link.SetDevice(entry.Device);
-        operation(link, options, outcome);
+        operation(link, options, recorder, outcome);
     } catch (const std::exception& error) {
         outcome.Result = TModuleResult::Failed;
         outcome.Message = error.what();
@@ -103,10 +105,22 @@ private:
     std::string m_label;
 };
 
-void Load(THidDevice& link, const TExchangeOptions& options, TModuleOutcome& outcome) {
+// A load that failed: busy, when another program kept the module, is an
+// outcome of its own, since nothing was sent and trying again is safe.
+void JudgeFailedLoad(const TExchangeRecorder& recorder, TModuleOutcome& outcome) {
+    if (recorder.Last().Failure == TExchangeFailure::Busy) {
+        outcome.Result = TModuleResult::Busy;
+        outcome.Message = "busy: " + FailureCause(recorder.Last());
+        return;
+    }
+    outcome.Message = kLoadFailedMessage;
+}
+
+void Load(THidDevice& link, const TExchangeOptions& options, const TExchangeRecorder& recorder,
+          TModuleOutcome& outcome) {
     TZorvanWifiConfiguration configuration;
     if (!LoadConfiguration(&link, configuration, options)) {
-        outcome.Message = kLoadFailedMessage;
+        JudgeFailedLoad(recorder, outcome);
         return;
     }
     outcome.Result = TModuleResult::Loaded;
@@ -145,19 +159,24 @@ void JudgeWrite(const TWriteOutcome& write, TModuleOutcome& outcome) {
                 "not saved: no acknowledgement, and the module loaded back holds "
                 "other settings";
             return;
+        case TWriteResult::Busy:
+            outcome.Result = TModuleResult::Busy;
+            outcome.Message = "busy: " + FailureCause(write.Save);
+            return;
         case TWriteResult::Unknown:
             break;
     }
+    outcome.Result = TModuleResult::Unknown;
     outcome.Message =
-        "not saved as far as is known: no acknowledgement, and loading the "
-        "module back failed";
+        "may be saved: no acknowledgement, and loading the module back failed; load it to "
+        "see what it holds";
 }
 
-void Write(THidDevice& link, const TExchangeOptions& options, const TSettingsChange& change,
-           const TModuleWork& work, TModuleOutcome& outcome) {
+void Write(THidDevice& link, const TExchangeOptions& options, const TExchangeRecorder& recorder,
+           const TSettingsChange& change, const TModuleWork& work, TModuleOutcome& outcome) {
     TZorvanWifiConfiguration written;
     if (!LoadConfiguration(&link, written, options)) {
-        outcome.Message = kLoadFailedMessage;
+        JudgeFailedLoad(recorder, outcome);
         return;
     }
     ApplySettings(change, written);
@@ -202,11 +221,12 @@ std::vector<TModuleOutcome> WriteModules(const std::vector<const TDeviceEntry*>&
             return;
         }
         const TWritingMark writing(work.Progress, ModuleLabel(*modules[i]));
-        outcomes[i] = WithLink(
-            *modules[i], work,
-            [&](THidDevice& link, const TExchangeOptions& options, TModuleOutcome& outcome) {
-                Write(link, options, *changes[i].Change, work, outcome);
-            });
+        outcomes[i] =
+            WithLink(*modules[i], work,
+                     [&](THidDevice& link, const TExchangeOptions& options,
+                         const TExchangeRecorder& recorder, TModuleOutcome& outcome) {
+                         Write(link, options, recorder, *changes[i].Change, work, outcome);
+                     });
     });
     return outcomes;
 }

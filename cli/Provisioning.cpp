@@ -80,6 +80,8 @@ int RunProvision(const TCliCommand& command, const TProvisionPlan& plan, TDevice
     TExitCode worst = TExitCode::Success;
     int done = 0;
     int written = 0;
+    int unknown = 0;
+    int busy = 0;
     std::optional<std::string> lost;
     ReportMessage(environment.Err, command.Count
                                        ? "waiting for " + std::to_string(*command.Count) +
@@ -127,6 +129,10 @@ int RunProvision(const TCliCommand& command, const TProvisionPlan& plan, TDevice
             worst = Worse(worst, ExitCodeOf(outcome.Result));
             if (outcome.Stored)
                 ++written;
+            else if (outcome.Result == TModuleResult::Unknown)
+                ++unknown;
+            else if (outcome.Result == TModuleResult::Busy)
+                ++busy;
             ++done;
         }
         // A watcher of the stream sees each module as it is done. Once the
@@ -144,9 +150,14 @@ int RunProvision(const TCliCommand& command, const TProvisionPlan& plan, TDevice
         if (WaitForChange(controller, stop) == TWaitResult::Stop)
             break;
     }
-    std::string summary = "provisioned " + std::to_string(done) +
-                          " module(s): " + std::to_string(written) + " written, " +
-                          std::to_string(done - written) + " failed";
+    // Neither written nor failed: a save that may have been stored, and a
+    // module another program kept, to which nothing was sent.
+    std::string summary =
+        "provisioned " + std::to_string(done) + " module(s): " + std::to_string(written) +
+        " written, " +
+        (unknown > 0 ? std::to_string(unknown) + " may be saved (load to see), " : "") +
+        (busy > 0 ? std::to_string(busy) + " busy, " : "") +
+        std::to_string(done - written - unknown - busy) + " failed";
     if (command.Count && done < *command.Count) {
         summary += "; stopped before --count " + std::to_string(*command.Count);
         worst = Worse(worst, TExitCode::Stopped);

@@ -9,6 +9,10 @@ TWriteOutcome WriteConfiguration(THidDevice& link, const TZorvanWifiConfiguratio
     TWriteOutcome outcome;
     const bool acknowledged = SaveConfiguration(&link, written, watched);
     outcome.Save = recorder.Last();
+    if (outcome.Save.Failure == TExchangeFailure::Busy) {
+        outcome.Result = TWriteResult::Busy;
+        return outcome;
+    }
     if (acknowledged && !verify) {
         outcome.Result = TWriteResult::Saved;
         return outcome;
@@ -38,6 +42,7 @@ bool Stored(TWriteResult result) {
         case TWriteResult::Mismatch:
         case TWriteResult::NotSaved:
         case TWriteResult::Unknown:
+        case TWriteResult::Busy:
             break;
     }
     return false;

@@ -19,7 +19,8 @@ enum class TWriteResult {
     VerifyFailed,    // acknowledged, but loading it back failed
     Unacknowledged,  // not acknowledged, but loaded back holding what was written
     NotSaved,        // not acknowledged, and loaded back holding other settings
-    Unknown,         // not acknowledged, and loading it back failed
+    Unknown,         // not acknowledged, and loading it back failed: it may be stored
+    Busy,            // another program kept the module; nothing was sent
 };
 
 struct TWriteOutcome {

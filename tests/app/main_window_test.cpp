@@ -1124,10 +1124,11 @@ void TMainWindowTest::saveVerifiesByLoadingBack_data() {
         "loaded back it holds the values sent.");
     row("falls silent", 4, kSaveFailed,
         "The module did not answer in time. Loading it back failed too: the module did not "
-        "answer in time.");
+        "answer in time. The module may hold the new values: load it to see what it holds.");
     row("leaves during the save", 5, kSaveFailed,
         "The module did not answer in time. Loading it back failed too: the request could not "
-        "be sent to the module.");
+        "be sent to the module. The module may hold the new values: load it to see what it "
+        "holds.");
 }
 
 // "Configuration was saved successfully." only for what the module is seen

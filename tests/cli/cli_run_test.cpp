@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -9,6 +10,8 @@
 #include "cli/JsonDocument.h"
 #include "cli/RunProgress.h"
 #include "hid/DeviceAccess.h"
+#include "hid/JvHidDevice.h"
+#include "sim/VirtualHidBus.h"
 #include "sim/VirtualModule.h"
 
 namespace {
@@ -186,8 +189,9 @@ TEST_F(CliRunTest, ASaveWithoutAcknowledgementIsLoadedBackOnce) {
         {"gone during the save",
          {.WritesBeforeFailure = 2},
          {},
-         "failed",
-         "not saved as far as is known: no acknowledgement, and loading the module back failed"},
+         "unknown",
+         "may be saved: no acknowledgement, and loading the module back failed; load it to see "
+         "what it holds"},
     };
     int ssid = 0;
     for (const TRow& row : rows) {
@@ -429,6 +433,36 @@ TEST_F(CliRunTest, UnknownOrAmbiguousDeviceSendsNothing) {
     EXPECT_EQ(ambiguous.Code, TExitCode::Usage);
     EXPECT_NE(ambiguous.Err.find("matches several modules"), std::string::npos) << ambiguous.Err;
     ExpectNothingSent();
+}
+
+// Another program (the window, a second tool) is talking to a module: the
+// run waits its turn, then says busy, sends nothing, and exits with a status
+// that tells a script trying again is safe, unless something really failed.
+TEST_F(CliRunTest, AModuleAnotherProgramKeepsIsBusy) {
+    const TVirtualHidIdentity& identity = m_demo.LabModule->Identity();
+    TJvHidDevice other(
+        TVirtualHidBus::Api(),
+        THidDeviceInfo{"virtual/hidraw1", identity.VendorID, identity.ProductID, {}, {}, {}});
+    std::unique_ptr<THidDeviceLock> held;
+    ASSERT_EQ(other.Lock(0, held), TDeviceLock::TResult::Taken);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"show", "1", "--json"},
+          std::vector<std::string>{"set", "1", "--ssid", "Elsewhere", "--json"}}) {
+        SCOPED_TRACE(args.front());
+        const TRun run = Run(args);
+        EXPECT_EQ(run.Code, TExitCode::ModuleBusy) << run.Err;
+        const TJson module = TJson::parse(run.Out).at("modules").at(0);
+        EXPECT_EQ(module.at("result"), "busy");
+        EXPECT_EQ(module.at("message").get<std::string>().rfind("busy: another program", 0), 0u)
+            << module.at("message");
+    }
+    EXPECT_TRUE(m_demo.LabModule->ReceivedReports().empty());
+
+    const TRun withFailure = Run({"show", "1", "4"});
+    EXPECT_EQ(withFailure.Code, TExitCode::ModuleFailed) << "a failure outweighs busy";
+
+    held.reset();
+    EXPECT_EQ(Run({"show", "1"}).Code, TExitCode::Success);
 }
 
 }  // namespace
