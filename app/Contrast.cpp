@@ -17,8 +17,9 @@ constexpr double kBlueWeight = 0.0722;
 constexpr double kFlare = 0.05;
 
 double Linear(double channel) {
-    return channel <= kLinearLimit ? channel / kLinearSlope
-                                   : std::pow((channel + kGammaOffset) / (1 + kGammaOffset), kGamma);
+    return channel <= kLinearLimit
+               ? channel / kLinearSlope
+               : std::pow((channel + kGammaOffset) / (1 + kGammaOffset), kGamma);
 }
 
 double Luminance(const QColor& colour) {

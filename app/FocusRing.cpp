@@ -22,7 +22,8 @@ TFocusRing::TFocusRing(QWidget& target, const QColor& colour)
 }
 
 bool TFocusRing::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == &m_target && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+    if (watched == &m_target &&
+        (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
         const bool shown = event->type() == QEvent::FocusIn &&
                            m_target.window()->testAttribute(Qt::WA_KeyboardFocusChange);
         if (shown)

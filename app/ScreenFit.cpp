@@ -62,6 +62,5 @@ void FitWindowToScreen(QWidget& window) {
         ScrollContent(window, content);
     }
     // The frame is not known before the window is shown: centre the client area.
-    window.setGeometry(
-        QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, client, available));
+    window.setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, client, available));
 }
