@@ -257,8 +257,8 @@ void TWindowLookTest::fitClientSize() {
 void TWindowLookTest::textsReadable_data() {
     QTest::addColumn<QPalette>("palette");
     QTest::addColumn<bool>("withSelection");
-    // The light palette's selection is the style's own, white on blue at 3.4:1 in Fusion;
-    // the program keeps it as it is.
+    // The light palette's selection is the style's own, white on blue in Fusion (3.7:1, and
+    // 3.4:1 as the small text is drawn); the program keeps it as it is.
     QTest::newRow("light") << QApplication::style()->standardPalette() << false;
     QTest::newRow("dark") << DarkPalette() << true;
 }
