@@ -20,6 +20,9 @@ void ScrollContent(QWidget& window, QSize content) {
     auto* const inside = new QWidget;
     inside->setFixedSize(content);
     for (QWidget* const child : children) {
+        // Windows it owns, such as dialogs, stay where they are.
+        if (child->isWindow())
+            continue;
         const QRect place = child->geometry();
         const bool shown = !child->isHidden();
         child->setParent(inside);
