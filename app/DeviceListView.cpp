@@ -14,3 +14,10 @@ void TDeviceListView::paintEvent(QPaintEvent* event) {
     painter.setPen(palette().color(QPalette::Highlight));
     painter.drawRect(viewport()->rect().adjusted(0, 0, -1, -1));
 }
+
+QItemSelectionModel::SelectionFlags TDeviceListView::selectionCommand(const QModelIndex& index,
+                                                                      const QEvent* event) const {
+    if (!index.isValid())
+        return QTreeView::selectionCommand(index, event);
+    return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+}

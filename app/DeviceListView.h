@@ -5,7 +5,10 @@
 // The view of the device list. While it has the keyboard focus and no row is
 // focused it outlines its rows' area: the window never lets it focus a row by
 // itself, and without the outline such a list looks exactly like one without
-// the focus.
+// the focus. The focused row is always the selected one, drawn in the
+// selection's colours: Ctrl with an arrow or a click would otherwise move the
+// focus alone, shown by a faint dotted outline, or take the selection off the
+// row whose settings the editor shows.
 class TDeviceListView : public QTreeView {
     Q_OBJECT
 public:
@@ -13,4 +16,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(
+        const QModelIndex& index, const QEvent* event = nullptr) const override;
 };

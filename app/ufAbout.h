@@ -19,11 +19,16 @@ class TfAbout;
 // moves over them and do nothing with them. The pictures are enabled labels made
 // transparent for the mouse, since a disabled label greys its picture; so the hand cursor
 // shows over the hit area only, the topmost widget there that is not transparent.
+//
+// The link is reached with Tab and opened with Enter or Space, and then ringed; screen
+// readers find it as a link named by its address. The texts on the light panel keep a
+// dark colour under a dark palette, and the pictures are drawn for the screen's pixel
+// ratio, from pictures made at twice the size.
 class TfAbout : public QDialog {
     Q_OBJECT
 
 public:
-    // Hands a web address on; what it returns is ignored.
+    // Hands a web address on; false when the system could not open it.
     using TUrlOpener = std::function<bool(const QUrl&)>;
 
     // Loads the stored layout and runs FormCreate.
@@ -34,6 +39,7 @@ public:
     void SetUrlOpener(TUrlOpener Opener);
 
 protected:
+    void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -45,10 +51,16 @@ private:
     void FormMouseMove(Qt::KeyboardModifiers Shift, QPoint Pos);
     // Shows the link's hover picture.
     void shexLinkButtonMouseMove(Qt::KeyboardModifiers Shift, QPoint Pos);
-    // Asks the system to open the maker's web address; the window stays open.
+    // Asks the system to open the maker's web address; the window stays open. When the
+    // system cannot, a message box gives the address.
     void shexLinkButtonClick();
 
     void ApplyFonts();
+    void SetUpAccessibility();
+    // The texts' colour: the palette's, or a dark one where that cannot be read on the panel.
+    void ApplyTextColours();
+    // The pictures at the window's device pixel ratio.
+    void ShowPictures();
     // Sizes every label to its text, as it reads in the label's font.
     void FitLabels();
 

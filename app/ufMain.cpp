@@ -6,10 +6,6 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QPainterPath>
-#include <QScreen>
-#include <QStyle>
 #include <QTimer>
 #include <QToolTip>
 
@@ -17,10 +13,15 @@
 #include <string>
 #include <utility>
 
+#include "Accessibility.h"
 #include "ChangeNotifier.h"
+#include "Contrast.h"
 #include "DeviceListModel.h"
+#include "EnterPressesButton.h"
 #include "MessageBox.h"
 #include "ModuleTextValidator.h"
+#include "RevealIcon.h"
+#include "ScreenFit.h"
 #include "ZorvanApplication.h"
 #include "device/Configuration.h"
 #include "device/ConfigurationWrite.h"
@@ -64,7 +65,6 @@ constexpr int kVendorColumnWidth = 100;
 constexpr int kProductColumnWidth = 150;
 constexpr int kIdColumnWidth = 80;
 constexpr int kNoSortColumn = -1;
-constexpr int kRevealIconSize = 16;
 constexpr int kPassMaskCharacter = 0x2022;
 
 // Window text and bytes convert as Latin-1, so every byte survives a load,
@@ -167,31 +167,6 @@ QString WriteFailureText(const TWriteOutcome& outcome, const TZorvanWifiConfigur
     return QString();
 }
 
-// An eye, struck through while the pass phrase shows: the action's icon says
-// what pressing it does.
-QIcon RevealIcon(const QColor& colour, bool revealed) {
-    constexpr qreal kEdge = 1;
-    constexpr qreal kMiddle = kRevealIconSize / 2.0;
-    constexpr qreal kFar = kRevealIconSize - kEdge;
-    constexpr qreal kLineWidth = 1.5;
-    constexpr qreal kPupilRadius = 2.5;
-    QPixmap pixmap(kRevealIconSize, kRevealIconSize);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(colour, kLineWidth));
-    QPainterPath outline;
-    outline.moveTo(kEdge, kMiddle);
-    outline.quadTo(kMiddle, kEdge, kFar, kMiddle);
-    outline.quadTo(kMiddle, kFar, kEdge, kMiddle);
-    painter.drawPath(outline);
-    painter.setBrush(colour);
-    painter.drawEllipse(QPointF(kMiddle, kMiddle), kPupilRadius, kPupilRadius);
-    if (revealed)
-        painter.drawLine(QPointF(kEdge, kFar), QPointF(kFar, kEdge));
-    return QIcon(pixmap);
-}
-
 }  // namespace
 
 template <void (TfrmMain::*Handler)()>
@@ -219,14 +194,11 @@ TfrmMain::TfrmMain(std::unique_ptr<TJvHidDeviceController> hidCtl, TAccessProbe 
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    if (const QScreen* const screen = QGuiApplication::primaryScreen()) {
-        // The frame is not known before the window is shown: centre the client area.
-        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
-                                        screen->availableGeometry()));
-    }
+    FitWindowToScreen(*this);
 
     SetUpDeviceList();
     SetUpPassBox();
+    SetUpAccessibility();
     m_ui->edtSSID->setValidator(new TModuleTextValidator(
         TConfigurationField::Ssid,
         [this](const QString& reason) { ShowTextRefusal(m_ui->edtSSID, reason); }, m_ui->edtSSID));
@@ -297,6 +269,13 @@ void TfrmMain::SetUpPassBox() {
     edtPassRevealToggled(false);
     box->addAction(m_revealPass, QLineEdit::TrailingPosition);
     connect(m_revealPass, &QAction::toggled, this, &TfrmMain::edtPassRevealToggled);
+}
+
+void TfrmMain::SetUpAccessibility() {
+    SetAccessibleRole(*this, QAccessible::Window);
+    SetAccessibleRole(*m_ui->pnlCenter, QAccessible::Pane);
+    SetAccessibleRole(*m_ui->pnlButtons, QAccessible::Pane);
+    LetEnterPressButtons(*this);
 }
 
 void TfrmMain::WatchDeviceChanges() {
@@ -456,18 +435,28 @@ void TfrmMain::edtPassChange() {
     const bool unset = m_ui->edtPass->text().isEmpty();
     m_ui->edtPass->setToolTip(unset ? kPassUnsetHint : QString());
     QPalette palette = m_passPalette;
-    if (unset)
+    if (unset) {
         palette.setColor(QPalette::Base, kPassUnsetColour);
+        // A dark palette's light text and eye would vanish on the light warning colour.
+        palette.setColor(QPalette::Text,
+                         ReadableOn(m_passPalette.color(QPalette::Text), kPassUnsetColour));
+    }
     m_ui->edtPass->setPalette(palette);
+    UpdateRevealIcon();
 }
 
 void TfrmMain::edtPassRevealToggled(bool revealed) {
     m_ui->edtPass->setEchoMode(revealed ? QLineEdit::Normal : QLineEdit::Password);
-    m_revealPass->setIcon(RevealIcon(m_passPalette.color(QPalette::Text), revealed));
+    UpdateRevealIcon();
     const QString text = revealed ? kHidePassText : kRevealPassText;
     m_revealPass->setText(text);
     m_revealPass->setToolTip(QStringLiteral("%1 (%2)").arg(
         text, kRevealPassShortcut.toString(QKeySequence::NativeText)));
+}
+
+void TfrmMain::UpdateRevealIcon() {
+    m_revealPass->setIcon(
+        RevealIcon(m_ui->edtPass->palette().color(QPalette::Text), m_revealPass->isChecked()));
 }
 
 void TfrmMain::pnlButtonsMouseDown(const TShiftState& Shift) {

@@ -66,6 +66,8 @@ private:
     void btnAboutClick();
     void edtPassChange();
     void edtPassRevealToggled(bool revealed);
+    // The eye in the box's text colour, which stays readable on the warning colour.
+    void UpdateRevealIcon();
     void pnlButtonsMouseDown(const TShiftState& Shift);
 
     // The data of the focused row; null when no row is focused.
@@ -104,6 +106,8 @@ private:
 
     void SetUpDeviceList();
     void SetUpPassBox();
+    // Roles and names for screen readers, and Enter for the buttons.
+    void SetUpAccessibility();
     void WatchDeviceChanges();
     void Rescan();
     // A device change that left the focused module plugged in: the list is

@@ -1,7 +1,7 @@
 # shellcheck shell=bash
 # SPDX-License-Identifier: MIT
-# Sourced by the screenshot scripts. start_display <display> starts Xvfb
-# there, exports DISPLAY and waits until it answers. Programs the script
+# Sourced by the screenshot scripts. start_display <display> [WxHxDepth] starts
+# Xvfb there (1024x768x24 unless given), exports DISPLAY and waits until it answers. Programs the script
 # starts go into pids; stop_display ends them and the display, last started
 # first.
 pids=()
@@ -9,7 +9,7 @@ stop_display() {
     for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
 }
 start_display() {
-    Xvfb "$1" -screen 0 1024x768x24 -nolisten tcp &
+    Xvfb "$1" -screen 0 "${2:-1024x768x24}" -nolisten tcp &
     pids+=($!)
     export DISPLAY=$1
     for _ in $(seq 50); do
@@ -35,4 +35,23 @@ shoot_first_module() {
     mkdir -p "$(dirname "$2")"
     import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$2"
     echo "wrote $2 (${WIDTH}x${HEIGHT})"
+}
+
+# shoot_after_keys <png> <key>...: waits for the main window, lets it fill its
+# list, presses the keys in it as a user would (the list takes the first Tab),
+# and writes the window to <png>.
+shoot_after_keys() {
+    local picture=$1 window
+    shift
+    window=$(xdotool search --sync --onlyvisible --name "^Zorvan WiFi Configurator\$" | head -n 1)
+    sleep 1
+    for key in "$@"; do
+        xdotool key --window "$window" "$key"
+        sleep 0.5
+    done
+    sleep 1
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    mkdir -p "$(dirname "$picture")"
+    import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$picture"
+    echo "wrote $picture (${WIDTH}x${HEIGHT})"
 }

@@ -1,6 +1,8 @@
 // Draws the About window's pictures into the folder given on the command line:
-// logo.png (55 x 68), link.png and link-hover.png (193 x 30). The pictures are
-// committed; tools/draw-pictures.sh reruns this when the maker's address or the look changes.
+// logo.png (55 x 68), link.png and link-hover.png (193 x 30), and each again at twice
+// the size for screens of twice the density (logo@2x.png, ...), drawn there, not scaled.
+// The pictures are committed; tools/draw-pictures.sh reruns this when the maker's address
+// or the look changes.
 
 #include "app/AboutMaker.h"
 
@@ -26,15 +28,17 @@ constexpr int kLinkCornerRadius = 6;
 constexpr int kLinkTextMaxWidth = 177;
 constexpr int kLinkFontLargestPixels = 16;
 
-QImage NewImage(QSize size, const QColor& background) {
-    QImage image(size, QImage::Format_RGB32);
+// An image of `size` logical pixels at `ratio` device pixels each, painted in logical pixels.
+QImage NewImage(QSize size, qreal ratio, const QColor& background) {
+    QImage image(size * ratio, QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
     image.fill(background);
     return image;
 }
 
 // A Wi-Fi module with the maker's Z on its face, a USB plug below it and radio waves above.
-QImage DrawLogo() {
-    QImage image = NewImage(kLogoSize, kDarkGreen);
+QImage DrawLogo(qreal ratio) {
+    QImage image = NewImage(kLogoSize, ratio, kDarkGreen);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     QPen line(Qt::white, 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
@@ -93,8 +97,8 @@ void DrawAddress(QPainter& painter) {
     }
 }
 
-QImage DrawLink(bool hover) {
-    QImage image = NewImage(kLinkSize, kPanelGreen);
+QImage DrawLink(bool hover, qreal ratio) {
+    QImage image = NewImage(kLinkSize, ratio, kPanelGreen);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     if (hover) {
@@ -107,8 +111,12 @@ QImage DrawLink(bool hover) {
     return image;
 }
 
+// Saves `name`.png, or `name`@2x.png for a picture drawn at twice the size.
 bool Save(const QImage& image, const QDir& folder, const char* name) {
-    const QString path = folder.filePath(QString::fromLatin1(name));
+    const QString suffix = image.devicePixelRatio() > 1
+                               ? QStringLiteral("@%1x.png").arg(image.devicePixelRatio())
+                               : QStringLiteral(".png");
+    const QString path = folder.filePath(QString::fromLatin1(name) + suffix);
     if (!image.save(path, "PNG")) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
         return false;
@@ -125,8 +133,12 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     const QDir folder(QString::fromLocal8Bit(argv[1]));
-    const bool saved = Save(DrawLogo(), folder, "logo.png") &&
-                       Save(DrawLink(false), folder, "link.png") &&
-                       Save(DrawLink(true), folder, "link-hover.png");
-    return saved ? 0 : 1;
+    for (const qreal ratio : {1.0, 2.0}) {
+        const bool saved = Save(DrawLogo(ratio), folder, "logo") &&
+                           Save(DrawLink(false, ratio), folder, "link") &&
+                           Save(DrawLink(true, ratio), folder, "link-hover");
+        if (!saved)
+            return 1;
+    }
+    return 0;
 }

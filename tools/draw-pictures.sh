@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Redraws the About window's pictures (logo.png, link.png, link-hover.png) in app/resources/.
+# Redraws the About window's pictures (logo.png, link.png, link-hover.png, and each at 2x:
+# logo@2x.png, ...) in app/resources/.
 # Run it after changing the maker's web address or the drawing; commit the results.
 # Committed pictures need no QtSvg and look the same whatever fonts the building
 # machine has.

@@ -1,13 +1,20 @@
 // The About window: creation rules, version text, layout, the link's hover look under real
-// pointer moves, and the link asking to open the maker's address.
+// pointer moves, the link asking to open the maker's address by mouse, keyboard and screen
+// reader, and what a screen reader finds.
 
 #define QTEST_QPA_MOUSE_HANDLING
 
 #include "AboutMaker.h"
 #include "FileVersion.h"
+#include "FocusRing.h"
+#include "MessageBox.h"
 #include "ShapeEx.h"
 #include "ufAbout.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
@@ -37,6 +44,9 @@ private slots:
     void Layout();
     void HoverFollowsThePointer();
     void LinkOpensAddressEachClick();
+    void LinkThatCannotOpenTellsTheAddress();
+    void LinkByKeyboard();
+    void ScreenReaderFindsLinkAndLogo();
     void EscapeDoesNotClose();
 
 private:
@@ -191,8 +201,11 @@ void TAboutWindowTest::LinkOpensAddressEachClick() {
     QList<QUrl> opened;
     shown.window->SetUrlOpener([&](const QUrl& url) {
         opened << url;
-        return false;
+        return true;
     });
+    QStringList messages;
+    const TMessageSink previous =
+        SetMessageSink([&](const QString& text, const QString&) { messages << text; });
     QTest::mouseClick(shown.window.get(), Qt::LeftButton, {}, kOnHitArea);
     QTest::mouseClick(shown.window.get(), Qt::LeftButton, {}, kOnHitArea);
     QCOMPARE(opened, QList<QUrl>({QUrl(AboutMaker::kWebAddress), QUrl(AboutMaker::kWebAddress)}));
@@ -200,6 +213,104 @@ void TAboutWindowTest::LinkOpensAddressEachClick() {
 
     QTest::mouseClick(shown.window.get(), Qt::LeftButton, {}, kOnLinkPictureBesideHitArea);
     QCOMPARE(opened.size(), 2);
+    // A click opens the link without taking the focus, so no ring shows.
+    QVERIFY(!shown.window->findChild<TShapeEx*>("shexLinkButton")->hasFocus());
+    SetMessageSink(previous);
+    QCOMPARE(messages, QStringList());
+}
+
+// Without a browser the system tells only standard error; the user is told in a box, with
+// the address to open by other means.
+void TAboutWindowTest::LinkThatCannotOpenTellsTheAddress() {
+    TShown shown = ShownWindow();
+    QVERIFY(shown.window);
+    shown.window->SetUrlOpener([](const QUrl&) { return false; });
+    QStringList messages;
+    const TMessageSink previous = SetMessageSink([&](const QString& text, const QString& more) {
+        messages << text + QLatin1Char('\n') + more;
+    });
+    QTest::mouseClick(shown.window.get(), Qt::LeftButton, {}, kOnHitArea);
+    SetMessageSink(previous);
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages[0].contains(QLatin1String(AboutMaker::kWebAddress)), qPrintable(messages[0]));
+    QVERIFY(shown.window->isVisible());
+}
+
+// The window takes the focus when it shows; Tab reaches the link and rings it, and Enter
+// (either key) and Space open it. Enter held down opens it once.
+void TAboutWindowTest::LinkByKeyboard() {
+    TShown shown = ShownWindow();
+    QVERIFY(shown.window);
+    TfAbout& window = *shown.window;
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    int opened = 0;
+    window.SetUrlOpener([&](const QUrl&) { return ++opened > 0; });
+    auto* const link = window.findChild<TShapeEx*>("shexLinkButton");
+    const auto* const ring = window.findChild<TFocusRing*>();
+    QVERIFY(ring != nullptr);
+    QVERIFY(!link->hasFocus());
+    QVERIFY(!ring->isVisible());
+
+    QTest::keyClick(&window, Qt::Key_Tab);
+    QVERIFY(link->hasFocus());
+    QVERIFY(ring->isVisible());
+    // Around the hit area, drawn above the pictures that cover it.
+    QVERIFY(ring->geometry().contains(link->geometry()));
+    const QImage drawn = window.grab().toImage();
+    const QPoint ringTop(ring->geometry().center().x(), ring->geometry().top());
+    QCOMPARE(drawn.pixelColor(ringTop * drawn.devicePixelRatio()), QColor(0, 135, 90));
+
+    QTest::keyClick(link, Qt::Key_Return);
+    QTest::keyClick(link, Qt::Key_Enter, Qt::KeypadModifier);
+    QTest::keyClick(link, Qt::Key_Space);
+    QCOMPARE(opened, 3);
+    QTest::keyPress(link, Qt::Key_Return);
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
+    QApplication::sendEvent(link, &repeat);
+    QTest::keyRelease(link, Qt::Key_Return);
+    QCOMPARE(opened, 4);
+    QVERIFY(window.isVisible());
+
+    window.close();
+    QVERIFY(!ring->isVisible());
+}
+
+// Through Qt's accessibility interface, as the platform's bridges read it: a dialog named
+// by its caption, the link a link named by its address that a reader can press, and
+// every picture named.
+void TAboutWindowTest::ScreenReaderFindsLinkAndLogo() {
+    TShown shown = ShownWindow();
+    QVERIFY(shown.window);
+    int opened = 0;
+    shown.window->SetUrlOpener([&](const QUrl&) { return ++opened > 0; });
+    QAccessibleInterface* const dialog = QAccessible::queryAccessibleInterface(shown.window.get());
+    QCOMPARE(dialog->role(), QAccessible::Dialog);
+    QCOMPARE(dialog->text(QAccessible::Name), QStringLiteral("About"));
+
+    QAccessibleInterface* const link =
+        QAccessible::queryAccessibleInterface(shown.window->findChild<TShapeEx*>("shexLinkButton"));
+    QCOMPARE(link->role(), QAccessible::Link);
+    QCOMPARE(link->text(QAccessible::Name), QLatin1String(AboutMaker::kWebHost));
+    QVERIFY(!link->text(QAccessible::Description).isEmpty());
+    QVERIFY(link->state().focusable);
+    QAccessibleActionInterface* const actions = link->actionInterface();
+    QVERIFY(actions != nullptr);
+    QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(opened, 1);
+
+    for (int i = 0; i < dialog->childCount(); ++i) {
+        QAccessibleInterface* const child = dialog->child(i);
+        if (child->role() == QAccessible::Graphic || child->state().focusable) {
+            QVERIFY2(!child->text(QAccessible::Name).isEmpty(),
+                     qPrintable(child->object()->objectName()));
+        }
+    }
+    QAccessibleInterface* const logo =
+        QAccessible::queryAccessibleInterface(shown.window->findChild<QLabel*>("iLogo"));
+    QCOMPARE(logo->role(), QAccessible::Graphic);
+    QCOMPARE(logo->text(QAccessible::Name), QStringLiteral("Zorvan logo"));
 }
 
 void TAboutWindowTest::EscapeDoesNotClose() {

@@ -178,6 +178,13 @@ private slots:
     void listFocusLoadsNothing();
     void focusShownWithNoFocusedRow_data();
     void focusShownWithNoFocusedRow();
+    void focusedRowIsSelected_data();
+    void focusedRowIsSelected();
+    void enterPressesTheFocusedButton_data();
+    void enterPressesTheFocusedButton();
+    void screenReaderRolesAndNames_data();
+    void screenReaderRolesAndNames();
+    void everyReachableControlIsNamed();
     void listShowsModulesOnly();
     void revealGesture();
     void focusLoadsModule();
@@ -532,6 +539,161 @@ void TMainWindowTest::focusShownWithNoFocusedRow() {
     QVERIFY(List()->hasFocus());
     QVERIFY(!List()->currentIndex().isValid());
     QVERIFY(List()->grab().toImage() != unfocused);
+}
+
+void TMainWindowTest::focusedRowIsSelected_data() {
+    QTest::addColumn<QList<QKeyCombination>>("keys");
+    QTest::addColumn<int>("focused");
+    QTest::newRow("arrow") << QList<QKeyCombination>{Qt::Key_Down, Qt::Key_Down} << 1;
+    QTest::newRow("ctrl arrow") << QList<QKeyCombination>{Qt::Key_Down,
+                                                          Qt::ControlModifier | Qt::Key_Down}
+                                << 1;
+    QTest::newRow("ctrl space") << QList<QKeyCombination>{Qt::Key_Down,
+                                                          Qt::ControlModifier | Qt::Key_Space}
+                                << 0;
+    QTest::newRow("ctrl end") << QList<QKeyCombination>{Qt::Key_Down,
+                                                        Qt::ControlModifier | Qt::Key_End}
+                              << 2;
+}
+
+// Whatever keys move the list's focus, the focused row is the selected one, drawn in the
+// selection's colours, not only by a faint outline; its settings are the ones loaded.
+void TMainWindowTest::focusedRowIsSelected() {
+    QFETCH(QList<QKeyCombination>, keys);
+    QFETCH(int, focused);
+    Plug(Module(L"ZW-1"));
+    Plug(Module(L"ZW-2", StaticConfiguration()));
+    Plug(Module(L"ZW-3"));
+    OpenWindow(3);
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    List()->setFocus(Qt::TabFocusReason);
+    for (const QKeyCombination key : keys)
+        QTest::keyClick(List(), key.key(), key.keyboardModifiers());
+    FinishFocusStep();
+
+    QCOMPARE(List()->currentIndex().row(), focused);
+    const QModelIndexList selected = List()->selectionModel()->selectedRows();
+    QCOMPARE(selected.size(), 1);
+    QCOMPARE(selected[0].row(), focused);
+    const QString ssid = focused == 1
+                             ? QStringLiteral("Workshop")
+                             : QString::fromStdString(TVirtualModule::DefaultConfiguration().Ssid);
+    QCOMPARE(Text("edtSSID"), ssid);
+    QCOMPARE(TakeMessages(), QStringList());
+}
+
+void TMainWindowTest::enterPressesTheFocusedButton_data() {
+    QTest::addColumn<QString>("module");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QKeyCombination>("key");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<bool>("closes");
+    // Load stays on after a failed load, for a retry; Save needs a loaded module.
+    QTest::newRow("Return on Load")
+        << "silent"
+        << "btnLoad" << QKeyCombination(Qt::Key_Return) << QStringList{kLoadFailed} << false;
+    QTest::newRow("keypad Enter on Save")
+        << "answers"
+        << "btnSave" << (Qt::KeypadModifier | Qt::Key_Enter) << QStringList{kSaved} << false;
+    QTest::newRow("Return on Scan")
+        << ""
+        << "btnScan" << QKeyCombination(Qt::Key_Return) << QStringList{kNoDevice} << false;
+    QTest::newRow("Return on Close")
+        << ""
+        << "btnClose" << QKeyCombination(Qt::Key_Return) << QStringList() << true;
+    QTest::newRow("Space as before")
+        << ""
+        << "btnScan" << QKeyCombination(Qt::Key_Space) << QStringList{kNoDevice} << false;
+    QTest::newRow("Ctrl+Return presses nothing")
+        << ""
+        << "btnScan" << (Qt::ControlModifier | Qt::Key_Return) << QStringList() << false;
+    QTest::newRow("Return in a box presses nothing")
+        << ""
+        << "edtSSID" << QKeyCombination(Qt::Key_Return) << QStringList() << false;
+}
+
+void TMainWindowTest::enterPressesTheFocusedButton() {
+    QFETCH(QString, module);
+    QFETCH(QString, button);
+    QFETCH(QKeyCombination, key);
+    QFETCH(QStringList, messages);
+    QFETCH(bool, closes);
+    if (!module.isEmpty()) {
+        auto plugged = Module(L"ZW-1");
+        if (module == QStringLiteral("silent"))
+            SetBehaviour(*plugged, [](TVirtualModuleBehaviour& b) { b.Silent = true; });
+        Plug(plugged);
+        OpenWindow(1);
+        Focus(0);
+        TakeMessages();
+    } else {
+        OpenWindow(0);
+    }
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QWidget* const focused = Child<QWidget>(qPrintable(button));
+    focused->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(focused, key.key(), key.keyboardModifiers());
+    QCOMPARE(TakeMessages(), messages);
+    QCOMPARE(m_window->isVisible(), !closes);
+}
+
+void TMainWindowTest::screenReaderRolesAndNames_data() {
+    QTest::addColumn<QAccessible::Role>("role");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("described");
+    QTest::newRow("TfrmMain") << QAccessible::Window << kCaption << false;
+    QTest::newRow("pnlCenter") << QAccessible::Pane << QString() << false;
+    QTest::newRow("pnlButtons") << QAccessible::Pane << QString() << false;
+    QTest::newRow("vstDevice") << QAccessible::Tree << QStringLiteral("HID devices") << true;
+    QTest::newRow("edtSSID") << QAccessible::EditableText << QStringLiteral("SSID:") << false;
+    QTest::newRow("edtIP") << QAccessible::EditableText << QStringLiteral("IP:") << true;
+    QTest::newRow("edtMAC") << QAccessible::EditableText << QStringLiteral("MAC:") << true;
+    QTest::newRow("chbDHCP") << QAccessible::CheckBox << QStringLiteral("DHCP:") << true;
+    QTest::newRow("btnLoad") << QAccessible::Button << QStringLiteral("Load") << true;
+    QTest::newRow("btnClose") << QAccessible::Button << QStringLiteral("Close") << true;
+}
+
+// Through Qt's accessibility interface, which the platform's bridges (AT-SPI on Linux,
+// UI Automation on Windows) read.
+void TMainWindowTest::screenReaderRolesAndNames() {
+    QFETCH(QAccessible::Role, role);
+    QFETCH(QString, name);
+    QFETCH(bool, described);
+    OpenWindow(0);
+    const char* const objectName = QTest::currentDataTag();
+    QWidget* const widget = QLatin1String(objectName) == QLatin1String("TfrmMain")
+                                ? m_window.get()
+                                : Child<QWidget>(objectName);
+    QAccessibleInterface* const control = QAccessible::queryAccessibleInterface(widget);
+    QCOMPARE(control->role(), role);
+    QCOMPARE(control->text(QAccessible::Name), name);
+    QCOMPARE(!control->text(QAccessible::Description).isEmpty(), described);
+}
+
+// Every control Tab reaches has a name, and is labelled by the label beside it where it
+// has one: on Linux Qt names a combo box by its item, as GTK does, and readers take its
+// label from that relation.
+void TMainWindowTest::everyReachableControlIsNamed() {
+    OpenWindow(0);
+    for (const QWidget* const widget : m_window->findChildren<QWidget*>()) {
+        if (!(widget->focusPolicy() & Qt::TabFocus) || !widget->isVisibleTo(m_window.get()))
+            continue;
+        QAccessibleInterface* const control =
+            QAccessible::queryAccessibleInterface(const_cast<QWidget*>(widget));
+        QVERIFY2(!control->text(QAccessible::Name).isEmpty(), qPrintable(widget->objectName()));
+        for (const QLabel* const label : m_window->findChildren<QLabel*>()) {
+            if (label->buddy() != widget)
+                continue;
+            const auto labels = control->relations(QAccessible::Label);
+            QVERIFY2(std::any_of(labels.begin(), labels.end(),
+                                 [label](const auto& relation) {
+                                     return relation.first->object() == label;
+                                 }),
+                     qPrintable(widget->objectName()));
+        }
+    }
 }
 
 void TMainWindowTest::listShowsModulesOnly() {
