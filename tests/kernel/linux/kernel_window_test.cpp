@@ -246,7 +246,9 @@ private slots:
         QCOMPARE(m_messages, QStringList{QString::fromLatin1(kSaveFailedMessage)});
         QCOMPARE(m_informativeTexts,
                  QStringList{kNoAnswer + QStringLiteral(" Loading it back failed too: the module "
-                                                        "did not answer in time.")});
+                                                        "did not answer in time. The module may "
+                                                        "hold the new values: load it to see "
+                                                        "what it holds.")});
         rig.SetFirmwareMode(TFirmwareMode::Answer);
     }
 
