@@ -92,7 +92,8 @@ private slots:
         QCOMPARE(QString::fromStdString(after.Configuration.Ssid), kNewName);
         QCOMPARE(after.Configuration.Password, before.Configuration.Password);
         QCOMPARE(after.Rejected, before.Rejected);
-        QCOMPARE(after.Answered, before.Answered + 2);
+        // The load on focus, the save, and the load back that checks it.
+        QCOMPARE(after.Answered, before.Answered + 3);
     }
 
 private:
