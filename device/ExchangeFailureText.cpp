@@ -6,7 +6,7 @@ std::string FailureCause(const TExchangeSummary& summary) {
     switch (summary.Failure) {
         case TExchangeFailure::Busy:
             return "another program (a window or a zorvan-wifi) is using the module; nothing was "
-                   "sent, try again when it is done";
+                   "sent; try again once it is done";
         case TExchangeFailure::WriteFailed:
             return "the request could not be sent to the module";
         case TExchangeFailure::DeviceGone:
