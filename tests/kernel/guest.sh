@@ -60,7 +60,10 @@ ln -s "$gadget/functions/hid.usb0" "$gadget/configs/c.1/"
 udc=$(ls /sys/class/udc)
 
 mkdir -p "$firmware_state"
-"$build/tests/kernel/gadget_firmware" /dev/hidg0 "$firmware_state" "$gadget/UDC" &
+# A module's firmware has a processor of its own; here it shares the one vCPU
+# with the programs under test, so it runs first whenever it has work, or a
+# slow (sanitized) program could hold back its reply past the reply wait.
+chrt --fifo 50 "$build/tests/kernel/gadget_firmware" /dev/hidg0 "$firmware_state" "$gadget/UDC" &
 
 # With a Windows build the guest runs its stage instead of the Linux tests.
 if [[ -n $windows_build ]]; then

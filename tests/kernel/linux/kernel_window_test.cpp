@@ -190,8 +190,7 @@ private slots:
         rig.SetBound(true);
         QTRY_VERIFY_WITH_TIMEOUT(RowOf(*list, kGadgetId) >= 0, kListTimeoutMs);
         FocusRow(*list, RowOf(*list, kGadgetId), window);
-        QVERIFY2(m_messages.isEmpty(),
-                 qPrintable(m_messages.join(QStringLiteral(" | ")) + FirmwareLogTail(rig)));
+        QVERIFY2(m_messages.isEmpty(), qPrintable(Told(rig)));
         QCOMPARE(ssid->text(), kNewName);
         QCOMPARE(rig.FirmwareStatus().Rejected, before.Rejected);
     }
@@ -212,7 +211,7 @@ private slots:
         QVERIFY(!save->isEnabled());
         QTRY_VERIFY_WITH_TIMEOUT(RowOf(*list, kGadgetId) >= 0, kListTimeoutMs);
         FocusRow(*list, RowOf(*list, kGadgetId), window);
-        QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(QStringLiteral(" | "))));
+        QVERIFY2(m_messages.isEmpty(), qPrintable(Told(rig)));
         QVERIFY(save->isEnabled());
 
         rig.SetFirmwareMode(TFirmwareMode::Silent);
@@ -229,13 +228,12 @@ private slots:
         rig.SetFirmwareMode(TFirmwareMode::Answer);
         init();
         QTest::mouseClick(load, Qt::LeftButton);
-        QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(QStringLiteral(" | "))));
+        QVERIFY2(m_messages.isEmpty(), qPrintable(Told(rig)));
         QVERIFY(save->isEnabled());
         const TFirmwareStatus before = rig.FirmwareStatus();
         window.findChild<QLineEdit*>(QStringLiteral("edtSSID"))->setText(QStringLiteral("Checked"));
         QTest::mouseClick(save, Qt::LeftButton);
-        QVERIFY2(m_messages == QStringList{kSaved},
-                 qPrintable(m_messages.join(QStringLiteral(" | ")) + FirmwareLogTail(rig)));
+        QVERIFY2(m_messages == QStringList{kSaved}, qPrintable(Told(rig)));
         QCOMPARE(Latin1(rig.FirmwareStatus().Configuration.Ssid), QStringLiteral("Checked"));
         QCOMPARE(rig.FirmwareStatus().Answered, before.Answered + 2);
 
@@ -286,6 +284,15 @@ private:
         QCOMPARE(text("edtIP"), Latin1(IpToText(configuration.Ip)));
         QCOMPARE(text("edtMask"), Latin1(IpToText(configuration.Mask)));
         QCOMPARE(text("edtMAC"), Latin1(MacToText(configuration.Mac, kMacSeparator)));
+    }
+
+    // What the window said, and the firmware's last words, for a failure message.
+    QString Told(const TGadgetRig& rig) const {
+        QString told;
+        for (qsizetype i = 0; i < m_messages.size(); ++i)
+            told += m_messages[i] + QStringLiteral(" / ") + m_informativeTexts.value(i) +
+                    QStringLiteral("\n");
+        return told + FirmwareLogTail(rig);
     }
 
     QStringList m_messages;
