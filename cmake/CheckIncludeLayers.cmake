@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
 # Fails when a source file includes a header of a layer it may not use, or a
-# system's own header outside a folder named for that system.
+# system's own header or a Linux-only call outside a folder named for that system.
 #   cmake -DROOT=<source tree> -P CheckIncludeLayers.cmake
 #
 # Layers, lowest first: text < os < hid < device < sim < cli, app. A layer may
@@ -16,10 +16,13 @@
 # where a header comes from.
 #
 # A system's own headers (windows.h and the Windows SDK's, unistd.h, poll.h,
-# sys/... and the other POSIX ones, libudev.h and linux/...) are included only
-# by files in a folder of that system's name: windows, posix, or linux (which
-# may use POSIX's too). The command line, the window and sim/ include none:
-# they reach the system through os/ and hid/.
+# sys/... and the other POSIX ones, libudev.h, linux/... and Linux's own
+# sys/ headers such as sys/prctl.h) are included only by files in a folder of
+# that system's name: windows, posix, or linux (which may use POSIX's too).
+# posix/ holds only what POSIX gives, so that a BSD or macOS build compiles:
+# the program's own code calls Linux alone (prctl, epoll, udev, /sys, /proc)
+# only in linux/. The command line, the window and sim/ include no system
+# header: they reach the system through os/ and hid/.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -41,7 +44,11 @@ set(kFirmwareOnly tests/kernel/linux/gadget_firmware.cpp)
 # The system each header belongs to, by its name as included.
 set(kWindowsHeaders "^(windows|winbase|winuser|shellapi|setupapi|hidsdi|hidpi|hidclass|cfgmgr32|dbt|initguid|io)\\.h$")
 set(kPosixHeaders "^((unistd|termios|poll|fcntl|spawn|pty|signal|dlfcn|pwd|grp|dirent)\\.h|sys/.*)$")
-set(kLinuxHeaders "^(libudev\\.h|linux/.*)$")
+set(kLinuxHeaders
+    "^(libudev\\.h|linux/.*|sys/(prctl|epoll|inotify|eventfd|signalfd|timerfd|sysmacros|sendfile|fanotify|personality|sysinfo)\\.h)$")
+# Calls and paths only Linux has, in the program's own code outside linux/.
+set(kLinuxCalls
+    "(\"/sys/|\"/proc/|\"/dev/hidraw|udev/rules\\.d|(^|[^A-Za-z0-9_])(prctl|eventfd|signalfd|timerfd_create|epoll_create1?|epoll_ctl|epoll_wait|inotify_init1?|inotify_add_watch|udev_[a-z_]+)[ \t]*\\()")
 # Layers that reach the system only through os/ and hid/.
 set(kSystemFree cli sim app)
 
@@ -92,6 +99,17 @@ foreach(layer IN LISTS kLayers)
     if(source MATCHES "^(tests/[^/]+)/")
       list(APPEND allowed "${CMAKE_MATCH_1}")
     endif()
+    system_folder("${source}" folder)
+    if(layer IN_LIST kProduct AND NOT folder STREQUAL "linux")
+      file(STRINGS "${ROOT}/${source}" code_lines REGEX "${kLinuxCalls}")
+      foreach(line IN LISTS code_lines)
+        string(REGEX REPLACE "//.*$" "" code "${line}")
+        if(code MATCHES "${kLinuxCalls}")
+          string(STRIP "${code}" code)
+          string(APPEND violations "  ${source}: ${code} (Linux only; in a linux/ folder)\n")
+        endif()
+      endforeach()
+    endif()
     file(STRINGS "${ROOT}/${source}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
     foreach(line IN LISTS lines)
       string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]*)[>\"].*$" "\\1" header
@@ -102,7 +120,6 @@ foreach(layer IN LISTS kLayers)
       endif()
       header_system("${header}" system)
       if(NOT system STREQUAL "")
-        system_folder("${source}" folder)
         if(layer IN_LIST kSystemFree)
           string(APPEND violations "  ${source}: <${header}> (a system header; use os/)\n")
         elseif(NOT (folder STREQUAL system OR (folder STREQUAL "linux" AND system STREQUAL "posix")))
@@ -127,6 +144,6 @@ foreach(layer IN LISTS kLayers)
 endforeach()
 
 if(violations)
-  message(FATAL_ERROR "Includes that point the wrong way between layers or systems:\n${violations}")
+  message(FATAL_ERROR "Includes and calls that point the wrong way between layers or systems:\n${violations}")
 endif()
-message(STATUS "Every include points down the layers, and system headers stay in their folders.")
+message(STATUS "Every include points down the layers, and system headers and calls stay in their folders.")

@@ -2,7 +2,6 @@
 
 #include <functional>
 #include <string>
-#include <vector>
 
 // Why a HID device could or could not be opened, asked of the system
 // directly, since the HID layer reports only that an open failed.
@@ -27,18 +26,5 @@ using TAccessProbe = std::function<TDeviceAccess(const std::string& path)>;
 TDeviceAccess ProbeAccess(const std::string& path);
 
 // How to give the logged-in user access to the modules, for messages. On
-// POSIX it depends on whether the udev rule is installed already.
+// Linux it depends on whether the udev rule is installed already.
 std::string DeviceAccessHint();
-
-#ifndef _WIN32
-// The udev rule 70-zorvan-wifi.rules in each folder udev reads rules from.
-extern const std::vector<std::string> kUdevRuleFiles;
-
-// Whether any of ruleFiles exists.
-bool UdevRuleInstalled(const std::vector<std::string>& ruleFiles);
-
-// The hint for a machine without the rule: install it. With the rule, which
-// gives the modules only to the user at the seat: the group rule, for users
-// over ssh.
-std::string DeviceAccessHint(bool ruleInstalled);
-#endif

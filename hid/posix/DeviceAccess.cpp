@@ -1,51 +1,8 @@
 #include "hid/DeviceAccess.h"
 
 #include <cerrno>
-#include <filesystem>
 
 #include <unistd.h>
-
-namespace {
-
-const char* const kInstallRuleHint =
-    "install the udev rule 70-zorvan-wifi.rules (the zorvan-wifi package puts it in "
-    "/usr/lib/udev/rules.d; from a source tree: sudo cp packaging/70-zorvan-wifi.rules "
-    "/etc/udev/rules.d/), run 'sudo udevadm control --reload-rules && sudo udevadm trigger', "
-    "and plug the module in again";
-
-const char* const kGroupRuleHint =
-    "the udev rule 70-zorvan-wifi.rules is installed but gives the modules only to the user "
-    "at the seat; over ssh, install the group rule " ZORVAN_CLI_DOC_DIR
-    "/examples/71-zorvan-wifi-group.rules as its comments say; at the seat, plug the module in "
-    "again";
-
-}  // namespace
-
-// udev's folders: the administrator's, run time, locally built, packaged (and
-// the packaged one before /usr was merged).
-const std::vector<std::string> kUdevRuleFiles = {
-    "/etc/udev/rules.d/70-zorvan-wifi.rules",
-    "/run/udev/rules.d/70-zorvan-wifi.rules",
-    "/usr/local/lib/udev/rules.d/70-zorvan-wifi.rules",
-    "/usr/lib/udev/rules.d/70-zorvan-wifi.rules",
-    "/lib/udev/rules.d/70-zorvan-wifi.rules",
-};
-
-bool UdevRuleInstalled(const std::vector<std::string>& ruleFiles) {
-    std::error_code error;
-    for (const std::string& file : ruleFiles)
-        if (std::filesystem::is_regular_file(file, error))
-            return true;
-    return false;
-}
-
-std::string DeviceAccessHint(bool ruleInstalled) {
-    return ruleInstalled ? kGroupRuleHint : kInstallRuleHint;
-}
-
-std::string DeviceAccessHint() {
-    return DeviceAccessHint(UdevRuleInstalled(kUdevRuleFiles));
-}
 
 TDeviceAccess ProbeAccess(const std::string& path) {
     return access(path.c_str(), R_OK | W_OK) != 0 && (errno == EACCES || errno == EPERM)

@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "hid/DeviceAccess.h"
+#include "hid/linux/UdevRules.h"
 #include "tests/support/ScratchFolder.h"
 
 namespace {
 
 // Whether the udev rule counts as installed: a rule file in any of the folders
 // looked at, and nothing else.
-TEST(DeviceAccessTest, TheRuleCountsAsInstalledWhenAnyFolderHoldsIt) {
+TEST(UdevRulesTest, TheRuleCountsAsInstalledWhenAnyFolderHoldsIt) {
     const std::filesystem::path folder = MakeScratchFolder("zorvan-udev-rules-");
     const std::string missing = Utf8Path(folder / "etc" / "70-zorvan-wifi.rules");
     const std::string present = Utf8Path(folder / "70-zorvan-wifi.rules");
@@ -41,7 +41,7 @@ TEST(DeviceAccessTest, TheRuleCountsAsInstalledWhenAnyFolderHoldsIt) {
 
 // Without the rule the hint says to install it and where the package puts it;
 // with it, the seat rule cannot be what is missing, so it names the group rule.
-TEST(DeviceAccessTest, TheHintFollowsWhetherTheRuleIsInstalled) {
+TEST(UdevRulesTest, TheHintFollowsWhetherTheRuleIsInstalled) {
     const std::string without = DeviceAccessHint(false);
     EXPECT_NE(without.find("install the udev rule 70-zorvan-wifi.rules"), std::string::npos);
     EXPECT_NE(without.find(" /usr/lib/udev/rules.d;"), std::string::npos);

@@ -1,0 +1,6 @@
+#include "os/posix/Undumpable.h"
+
+// Elsewhere no core handler overrides the size limit.
+bool MakeProcessUndumpable() {
+    return true;
+}
