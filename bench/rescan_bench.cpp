@@ -16,10 +16,17 @@
 // controller (which opens every device and reads its strings), and plugging
 // the devices in and opening each. Baseline, in the same run: one
 // enumeration of the same devices through the hidapi table, the least any
-// rescan does. Linear growth shows as a ratio to the baseline that stays flat
-// from 10 to 10,000 devices.
+// rescan does. Each reports its time per device (per_device); linear growth
+// shows as a per-device time that stays flat from 10 to 10,000 devices.
 
 namespace {
+
+// The time of one call divided by the devices it covers.
+void CountPerDevice(benchmark::State& state) {
+    state.counters["per_device"] = benchmark::Counter(
+        static_cast<double>(state.range(0)),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
 
 void PlugKeyboards(int64_t count) {
     TVirtualHidBus& bus = TVirtualHidBus::Instance();
@@ -32,6 +39,7 @@ void BM_Enumerate(benchmark::State& state) {
     PlugKeyboards(state.range(0));
     for (auto _ : state)
         benchmark::DoNotOptimize(TVirtualHidBus::Api().Enumerate());
+    CountPerDevice(state);
     TVirtualHidBus::Instance().Reset();
 }
 
@@ -41,6 +49,7 @@ void BM_Rescan(benchmark::State& state) {
     controller->DeviceChange();
     for (auto _ : state)
         controller->DeviceChange();
+    CountPerDevice(state);
     TVirtualHidBus::Instance().Reset();
 }
 
@@ -53,6 +62,7 @@ void BM_List(benchmark::State& state) {
         controller->DeviceChange();
         benchmark::DoNotOptimize(TakeInventory(*controller, probe));
     }
+    CountPerDevice(state);
     TVirtualHidBus::Instance().Reset();
 }
 
@@ -67,6 +77,7 @@ void BM_PlugAndOpen(benchmark::State& state) {
             api.Close(handle);
         bus.Reset();
     }
+    CountPerDevice(state);
 }
 
 void Sizes(benchmark::internal::Benchmark* benchmark) {

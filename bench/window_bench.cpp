@@ -1,7 +1,7 @@
-// What the user waits for in the window: from focusing a module's row to its
-// values in the editor, a device change arriving while a row is focused, and
-// Save to its message with the window painted, against how long the modules
-// take to answer. The window runs over virtual modules on the offscreen
+// What the user waits for in the window, each up to the window painted: from
+// focusing a module's row to its values in the editor, a device change
+// arriving while a row is focused, and Save to its message, against how long
+// the modules take to answer. The window runs over virtual modules on the offscreen
 // platform; nothing is drawn on a screen.
 #include <QApplication>
 #include <QLineEdit>
@@ -64,6 +64,11 @@ public:
         return static_cast<const TDeviceListModel*>(m_list->model())->Device(row)->GetDevice();
     }
     void ClearEditor() { m_ssid->clear(); }
+    // Paints what is pending now, as the screen would show it.
+    void Paint() {
+        m_window->repaint();
+        QCoreApplication::processEvents();
+    }
 
     // Runs the event loop until the list holds rows rows.
     void WaitForRows(int rows) {
@@ -83,9 +88,11 @@ void BM_FocusToValues(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         bench.ClearEditor();
+        bench.Paint();
         row = 1 - row;
         state.ResumeTiming();
         bench.Focus(row);
+        bench.Paint();
         if (!bench.Loaded()) {
             state.SkipWithError("the module's values were not shown");
             break;
@@ -99,14 +106,16 @@ BENCHMARK(BM_FocusToValues)
     ->UseRealTime()
     ->Iterations(20);
 
-// A mouse comes and goes while a module's row is focused: the window lists the
-// devices again and focuses that module's row anew, without reloading it.
+// A mouse comes and goes while a module's row is focused: from the change to
+// the new list painted, with that module's row focused anew. The focus and its
+// paint come before the clock starts, so only the change is timed.
 void BM_DeviceChangeWithFocusedRow(benchmark::State& state) {
     TWindowBench bench{std::chrono::milliseconds(state.range(0))};
     std::string mouse;
     for (auto _ : state) {
         state.PauseTiming();
         bench.Focus(0);
+        bench.Paint();
         state.ResumeTiming();
         if (mouse.empty()) {
             mouse = TVirtualHidBus::Instance().Plug(MakeVirtualMouse());
@@ -116,6 +125,7 @@ void BM_DeviceChangeWithFocusedRow(benchmark::State& state) {
             mouse.clear();
             bench.WaitForRows(2);
         }
+        bench.Paint();
     }
 }
 BENCHMARK(BM_DeviceChangeWithFocusedRow)
@@ -157,7 +167,7 @@ void BM_SaveToMessage(benchmark::State& state) {
         state.ResumeTiming();
         const TClock::time_point start = TClock::now();
         save->click();
-        bench.Window().repaint();
+        bench.Paint();
         window += TClock::now() - start;
         if (!baseline || message != QString::fromLatin1(kSavedMessage)) {
             state.SkipWithError("a save failed");
