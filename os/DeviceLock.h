@@ -17,8 +17,11 @@ class TDeviceLock {
 public:
     enum class TResult {
         Taken,
-        Busy,    // another holder kept it for the whole wait
-        Failed,  // the system could not lock (the node has gone, no rights to it)
+        Busy,  // another holder kept it for the whole wait
+        // The system could not lock: no rights to the node, or the node has
+        // gone, also while waiting (a Windows mutex cannot tell that; the
+        // wait there ends in Busy).
+        Failed,
     };
 
     // Takes the lock on path, waiting at most wait for another holder to let

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -43,6 +44,13 @@ TDeviceLock::TResult TDeviceLock::Take(const std::string& path, std::chrono::mil
             return TResult::Taken;
         }
         if (errno != EWOULDBLOCK && errno != EINTR) {
+            close(fd);
+            return TResult::Failed;
+        }
+        // A device that leaves takes its node with it while the holder's lock
+        // lives on: waiting longer would only end in Busy.
+        struct stat node {};
+        if (fstat(fd, &node) != 0 || node.st_nlink == 0) {
             close(fd);
             return TResult::Failed;
         }

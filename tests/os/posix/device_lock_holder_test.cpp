@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,28 @@ TEST(DeviceLockHolderTest, AHolderKilledMidExchangeLetsGo) {
     ASSERT_EQ(waitpid(holder, &status, 0), holder);
     EXPECT_EQ(TDeviceLock::Take(node, 0ms, lock), TResult::Taken);
     lock.reset();
+    std::filesystem::remove_all(folder);
+}
+
+// The device leaves while another program holds its lock: the waiter learns
+// at once, not as Busy at the end of its wait.
+TEST(DeviceLockHolderTest, AWaiterLetsGoOfANodeThatLeaves) {
+    const std::filesystem::path folder = MakeScratchFolder("zorvan-lock-");
+    const std::string node = Utf8Path(folder / "node");
+    std::ofstream(folder / "node").put('\0');
+    std::unique_ptr<TDeviceLock> held;
+    ASSERT_EQ(TDeviceLock::Take(node, 0ms, held), TResult::Taken);
+
+    std::thread waiter([&node] {
+        std::unique_ptr<TDeviceLock> lock;
+        // Longer than any test may take: only the node's leaving ends the wait.
+        EXPECT_EQ(TDeviceLock::Take(node, 1h, lock), TResult::Failed);
+        EXPECT_EQ(lock, nullptr);
+    });
+    std::this_thread::sleep_for(20ms);
+    std::filesystem::remove(folder / "node");
+    waiter.join();
+    held.reset();
     std::filesystem::remove_all(folder);
 }
 
