@@ -223,6 +223,16 @@ TfrmMain::TfrmMain(std::unique_ptr<TJvHidDeviceController> hidCtl, TAccessProbe 
     FormCreate();
 }
 
+void TfrmMain::SetReplyWaitMs(int waitMs) {
+    m_replyWaitMs = waitMs;
+}
+
+TExchangeOptions TfrmMain::ExchangeOptions() const {
+    TExchangeOptions options;
+    options.WaitMs = m_replyWaitMs;
+    return options;
+}
+
 TfrmMain::~TfrmMain() {
     // The rows go with m_devices below; no focus step may run while they do.
     disconnect(m_ui->vstDevice->selectionModel(), nullptr, this, nullptr);
@@ -373,7 +383,8 @@ void TfrmMain::btnScanClick() {
 void TfrmMain::btnLoadClick() {
     TZorvanWifiConfiguration record;
     TExchangeRecorder recorder;
-    m_editorHoldsFocused = LoadConfiguration(SelectedDevice(), record, recorder.Watching({}));
+    m_editorHoldsFocused =
+        LoadConfiguration(SelectedDevice(), record, recorder.Watching(ExchangeOptions()));
     UpdateButtons();
     if (m_editorHoldsFocused)
         ConfigurationToControls(record);
@@ -401,7 +412,7 @@ void TfrmMain::btnSaveClick() {
         ShowMessage(QString::fromLatin1(kSaveFailedMessage), kLostWhileAskingText);
         return;
     }
-    const TWriteOutcome outcome = WriteConfiguration(*device, record, true, TExchangeOptions());
+    const TWriteOutcome outcome = WriteConfiguration(*device, record, true, ExchangeOptions());
     if (outcome.Result == TWriteResult::Verified)
         ShowMessage(QString::fromLatin1(kSavedMessage));
     else

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "ShiftState.h"
+#include "device/Exchange.h"
 #include "hid/DeviceAccess.h"
 
 class QAction;
@@ -46,6 +47,11 @@ public:
                       TAccessProbe probeAccess = ProbeAccess, QWidget* parent = nullptr);
     ~TfrmMain() override;
 
+    // How long each exchange waits for the module's reply (kReplyWaitMs
+    // unless set): room for a rig slower than any module, such as an
+    // emulated machine, in tests whose subject is not the wait itself.
+    void SetReplyWaitMs(int waitMs);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -70,6 +76,8 @@ private:
     void UpdateRevealIcon();
     void pnlButtonsMouseDown(const TShiftState& Shift);
 
+    // The options of every exchange the window runs: the reply wait set.
+    TExchangeOptions ExchangeOptions() const;
     // The data of the focused row; null when no row is focused.
     THidDevice* SelectedDevice() const;
     // The row whose device is device; -1 when none is.
@@ -137,6 +145,7 @@ private:
     QAction* m_revealPass = nullptr;
     QPalette m_passPalette;
     bool m_focusStepQueued = false;
+    int m_replyWaitMs = kReplyWaitMs;
     // The editor holds the configuration last loaded from the focused row.
     bool m_editorHoldsFocused = false;
     // The window itself moves the list's focus back to a row: not the user.

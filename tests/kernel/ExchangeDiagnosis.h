@@ -8,6 +8,7 @@
 #include "cli/TraceText.h"
 #include "device/Exchange.h"
 #include "device/ExchangeObserver.h"
+#include "tests/kernel/GuestReplyWait.h"
 
 // Watches the exchanges a kernel test runs, so that a failed one can say why:
 // its trace (each report out and in, with its time since the request, as
@@ -22,14 +23,6 @@
 //     +37.468 ms  received 64 bytes, count 9
 //     +47.484 ms  answering load
 //     +97.148 ms  sent reply report 1 of 2
-// The reply wait of the rig's own exchanges, whose subject is not the
-// program's 200 ms: the emulated guest runs the firmware and the host's load
-// shares its processor, so a reply can take longer than a module's. Measured:
-// on a busy host the firmware answered at +196 ms and sent its second report
-// at +258 ms; wine's HID stack hands over a session's first reports 0.6-0.7 s
-// after they were sent. The exchange still takes the reply as soon as it is
-// settled, which is the reply the full wait would take.
-constexpr int kGuestReplyWaitMs = 5000;
 
 class TExchangeDiagnosis final : public TExchangeObserver {
 public:

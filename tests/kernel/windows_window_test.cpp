@@ -20,6 +20,7 @@
 #include "ZorvanApplication.h"
 #include "hid/HidDeviceControllerFactory.h"
 #include "tests/kernel/FirmwareStatus.h"
+#include "tests/kernel/GuestReplyWait.h"
 #include "ufMain.h"
 
 namespace {
@@ -67,6 +68,7 @@ private slots:
     void savesTheGadgetThroughTheWindow() {
         const TFirmwareStatus before = ReadFirmwareStatus(m_firmwareState);
         TfrmMain window(CreateHidDeviceController());
+        window.SetReplyWaitMs(kGuestReplyWaitMs);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         auto* const list = window.findChild<QTreeView*>(QStringLiteral("vstDevice"));

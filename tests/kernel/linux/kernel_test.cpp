@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -30,6 +31,7 @@
 #include "hid/JvHidDevice.h"
 #include "hid/JvHidDeviceController.h"
 #include "hid/uHidDevice.h"
+#include "os/DeviceLock.h"
 #include "tests/kernel/ExchangeDiagnosis.h"
 #include "tests/kernel/linux/GadgetRig.h"
 #include "tests/support/ExitCodePrint.h"
@@ -448,6 +450,73 @@ TEST_F(KernelTest, TwoToolsOnOneModuleClaimOnlyWhatItStored) {
         }
         EXPECT_EQ(m_rig->FirmwareStatus().Rejected, before.Rejected)
             << "the two programs' reports mixed on the wire";
+    }
+}
+
+// Another program holds the module: util-linux's flock on the node, as the
+// window or another tool would mid-exchange. The tool waits its turn; a holder
+// that dies lets it in, one that keeps the module leaves it busy, and a module
+// unplugged while it waits is never called busy or saved.
+TEST_F(KernelTest, AToolWaitingItsTurnOnTheModule) {
+    enum class TEnd { HolderKilled, HolderKeeps, ModuleUnplugged };
+    struct TRow {
+        const char* Name;
+        TEnd End;
+    };
+    const TRow rows[] = {{"the holder is killed", TEnd::HolderKilled},
+                         {"the holder keeps it", TEnd::HolderKeeps},
+                         {"the module is unplugged", TEnd::ModuleUnplugged}};
+    const std::filesystem::path pidFile = std::filesystem::temp_directory_path() / "holder-pid";
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        if (!m_rig->IsBound())
+            m_node = m_rig->Plug();
+        const std::string command =
+            "flock --no-fork " + Quoted(m_node) + " sleep 60 & echo $! >" + Quoted(pidFile);
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        pid_t holder = 0;
+        std::ifstream(pidFile) >> holder;
+        ASSERT_GT(holder, 0);
+        std::unique_ptr<TDeviceLock> probe;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (TDeviceLock::Take(m_node, std::chrono::milliseconds(0), probe) ==
+                   TDeviceLock::TResult::Taken &&
+               std::chrono::steady_clock::now() < deadline) {
+            probe.reset();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ASSERT_EQ(probe, nullptr) << "the holder never took the lock";
+
+        const TFirmwareStatus before = m_rig->FirmwareStatus();
+        const std::string ssid = std::string("Waited-") + std::to_string(static_cast<int>(row.End));
+        TCliRun run;
+        {
+            std::jthread tool([&run, &ssid] { run = RunCli({"set", kSerial, "--ssid", ssid}); });
+            // Within the tool's wait for the lock (a second), once it is under way.
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            if (row.End == TEnd::HolderKilled)
+                kill(holder, SIGKILL);
+            else if (row.End == TEnd::ModuleUnplugged)
+                ASSERT_TRUE(m_rig->Unplug());
+        }
+        kill(holder, SIGKILL);
+        waitpid(holder, nullptr, 0);
+        const TFirmwareStatus after = m_rig->FirmwareStatus();
+        switch (row.End) {
+            case TEnd::HolderKilled:
+                EXPECT_EQ(run.Code, TExitCode::Success) << Diagnose(run, m_rig->FirmwareState());
+                EXPECT_EQ(after.Configuration.Ssid, ssid);
+                break;
+            case TEnd::HolderKeeps:
+                EXPECT_EQ(run.Code, TExitCode::ModuleBusy) << Diagnose(run, m_rig->FirmwareState());
+                EXPECT_EQ(after.Answered, before.Answered) << "a busy module is sent nothing";
+                break;
+            case TEnd::ModuleUnplugged:
+                EXPECT_NE(run.Code, TExitCode::Success) << run.Out;
+                EXPECT_NE(run.Code, TExitCode::ModuleBusy) << Diagnose(run, m_rig->FirmwareState());
+                EXPECT_EQ(after.Answered, before.Answered) << "a module that left is sent nothing";
+                break;
+        }
     }
 }
 

@@ -14,15 +14,20 @@
 #include <QTest>
 #include <QTreeView>
 
+#include <array>
+#include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include <fcntl.h>
 #include <linux/uhid.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "DeviceListModel.h"
@@ -33,6 +38,7 @@
 #include "hid/HidDeviceControllerFactory.h"
 #include "tests/kernel/FirmwareState.h"
 #include "tests/kernel/FirmwareStatus.h"
+#include "tests/kernel/GuestReplyWait.h"
 #include "tests/kernel/linux/GadgetRig.h"
 #include "text/Conversions.h"
 #include "ufMain.h"
@@ -44,6 +50,10 @@ const QString kForeignId = QStringLiteral("046D/C52B");
 const QString kSaved = QStringLiteral("Configuration was saved successfully.");
 const QString kNoAnswer = QStringLiteral("The module did not answer in time.");
 const QString kNewName = QStringLiteral("Window-Kernel");
+const QString kBusy = QStringLiteral("Another program");
+constexpr char kSerial[] = "ZW-KERNEL-01";
+// zorvan-wifi's exit code for a module another program is using.
+constexpr int kToolBusy = 6;
 // Under emulation a USB device takes seconds to come and go.
 constexpr int kListTimeoutMs = 30000;
 
@@ -141,6 +151,7 @@ private slots:
         QVERIFY(rig.WaitForEvent("add").has_value());
 
         TfrmMain window(CreateHidDeviceController());
+        window.SetReplyWaitMs(kGuestReplyWaitMs);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         auto* const list = window.findChild<QTreeView*>(QStringLiteral("vstDevice"));
@@ -203,6 +214,7 @@ private slots:
         if (!rig.IsBound())
             rig.SetBound(true);
         TfrmMain window(CreateHidDeviceController());
+        window.SetReplyWaitMs(kGuestReplyWaitMs);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         auto* const list = window.findChild<QTreeView*>(QStringLiteral("vstDevice"));
@@ -250,11 +262,77 @@ private slots:
         rig.SetFirmwareMode(TFirmwareMode::Answer);
     }
 
+    // A person with the window open runs a script of saves on the same module:
+    // the window's loads and the tool's saves take turns. Each load shows a
+    // name the module stored, or says it is busy; each save the tool calls
+    // good is stored; no report of the two mixes on the wire.
+    void windowAndToolTakeTurns() {
+        TGadgetRig rig;
+        rig.SetFirmwareMode(TFirmwareMode::Answer);
+        if (!rig.IsBound())
+            rig.SetBound(true);
+        TfrmMain window(CreateHidDeviceController());
+        window.SetReplyWaitMs(kGuestReplyWaitMs);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* const list = window.findChild<QTreeView*>(QStringLiteral("vstDevice"));
+        auto* const load = window.findChild<QPushButton*>(QStringLiteral("btnLoad"));
+        auto* const ssid = window.findChild<QLineEdit*>(QStringLiteral("edtSSID"));
+        QTRY_VERIFY_WITH_TIMEOUT(RowOf(*list, kGadgetId) >= 0, kListTimeoutMs);
+        FocusRow(*list, RowOf(*list, kGadgetId), window);
+        QVERIFY2(m_messages.isEmpty(), qPrintable(Told(rig)));
+        const TFirmwareStatus before = rig.FirmwareStatus();
+
+        constexpr int kSaves = 8;
+        std::array<int, kSaves> exits{};
+        std::atomic<bool> done = false;
+        std::jthread tool([&exits, &done] {
+            for (int i = 0; i < kSaves; ++i) {
+                const std::string command = std::string(ZORVAN_WIFI_PROGRAM) + " set " + kSerial +
+                                            " --ssid Tool-" + std::to_string(i) +
+                                            " >/dev/null 2>&1";
+                const int status = std::system(command.c_str());
+                exits[i] = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            done = true;
+        });
+        QStringList shown;
+        int busy = 0;
+        while (!done) {
+            init();
+            QTest::mouseClick(load, Qt::LeftButton);
+            if (m_messages.isEmpty())
+                shown.append(ssid->text());
+            else if (m_messages == QStringList{QString::fromLatin1(kLoadFailedMessage)} &&
+                     m_informativeTexts.first().startsWith(kBusy))
+                ++busy;
+            else
+                QFAIL(qPrintable(Told(rig)));
+        }
+        tool.join();
+        qInfo("window loads: %lld shown, %d busy", static_cast<long long>(shown.size()), busy);
+
+        QStringList stored{Latin1(before.Configuration.Ssid)};
+        for (const TZorvanWifiConfiguration& held : ReadStoredConfigurations(rig.FirmwareState()))
+            stored.append(Latin1(held.Ssid));
+        for (const QString& name : shown)
+            QVERIFY2(stored.contains(name), qPrintable(name + QStringLiteral(" was never stored")));
+        for (int i = 0; i < kSaves; ++i) {
+            const QString name = QStringLiteral("Tool-%1").arg(i);
+            QVERIFY2(exits[i] == 0 || exits[i] == kToolBusy,
+                     qPrintable(name + QStringLiteral(": exit %1").arg(exits[i])));
+            if (exits[i] == 0)
+                QVERIFY2(stored.contains(name), qPrintable(name + QStringLiteral(" called saved")));
+        }
+        QCOMPARE(rig.FirmwareStatus().Rejected, before.Rejected);
+    }
+
     // The gadget is plugged in and its node root-only: the user cannot open it.
     void toldHowToGetAccess() {
         if (geteuid() == 0)
             QSKIP("run as a user who may not open the gadget's node");
         TfrmMain window(CreateHidDeviceController());
+        window.SetReplyWaitMs(kGuestReplyWaitMs);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTRY_COMPARE_WITH_TIMEOUT(m_messages, QStringList{QString::fromLatin1(kNoDeviceMessage)},
