@@ -28,12 +28,14 @@ def check(condition, what):
     return condition
 
 
-def wait_for(find, what):
+def wait_for(find, what, process=None):
     deadline = time.monotonic() + WAIT_SECONDS
     while time.monotonic() < deadline:
         found = find()
         if found is not None:
             return found
+        if process is not None and process.poll() is not None:
+            sys.exit(f"FAIL: the program ended (status {process.returncode}) before {what} appeared")
         time.sleep(0.1)
     sys.exit(f"FAIL: {what} did not appear within {WAIT_SECONDS} s")
 
@@ -132,7 +134,7 @@ def main():
         app = wait_for(
             lambda: next((a for a in (desktop.getChildAtIndex(i) for i in range(desktop.childCount))
                           if a is not None and a.name == name), None),
-            f"{name} on the accessibility bus")
+            f"{name} on the accessibility bus", process)
         window = check_main_window(app)
         check_about_window(app, window)
     finally:

@@ -9,7 +9,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
 missing=()
-for command in Xvfb dbus-run-session /usr/libexec/at-spi-bus-launcher; do
+for command in Xvfb xdotool dbus-run-session /usr/libexec/at-spi-bus-launcher; do
     [[ -x $command ]] || command -v "$command" >/dev/null || missing+=("$command")
 done
 /usr/bin/python3 -c "import pyatspi" 2>/dev/null || missing+=("python3-pyatspi")
@@ -30,6 +30,13 @@ for _ in $(seq 100); do
 done
 [[ -s $number_file ]] || { echo "Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$(head -n 1 "$number_file")"
+# A display just named may not answer yet on a loaded machine, and a program
+# started too soon cannot connect and exits.
+for _ in $(seq 100); do
+    xdotool getdisplaygeometry >/dev/null 2>&1 && break
+    sleep 0.1
+done
+xdotool getdisplaygeometry >/dev/null || { echo "Xvfb on $DISPLAY does not answer" >&2; exit 1; }
 
 # The session bus starts the accessibility bus and its registry when first asked.
 dbus-run-session -- /usr/bin/python3 "$here/accessibility_tree.py" "$1"
