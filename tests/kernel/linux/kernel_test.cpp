@@ -494,10 +494,11 @@ TEST_F(KernelTest, AToolWaitingItsTurnOnTheModule) {
             std::jthread tool([&run, &ssid] { run = RunCli({"set", kSerial, "--ssid", ssid}); });
             // Within the tool's wait for the lock (a second), once it is under way.
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            if (row.End == TEnd::HolderKilled)
+            if (row.End == TEnd::HolderKilled) {
                 kill(holder, SIGKILL);
-            else if (row.End == TEnd::ModuleUnplugged)
+            } else if (row.End == TEnd::ModuleUnplugged) {
                 ASSERT_TRUE(m_rig->Unplug());
+            }
         }
         kill(holder, SIGKILL);
         waitpid(holder, nullptr, 0);
