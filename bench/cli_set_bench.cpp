@@ -52,7 +52,8 @@ public:
     // Sets a fresh SSID on every module; false when any did not verify.
     bool Set(const TModuleWork& work, int round) {
         TSettingsChange change;
-        change.Ssid = "Round-" + std::to_string(round);
+        change.Values.Ssid = "Round-" + std::to_string(round);
+        change.Give(TConfigurationField::Ssid);
         const std::vector<TModuleChange> changes(m_entries.size(), TModuleChange{change, {}});
         for (const TModuleOutcome& outcome : WriteModules(m_entries, changes, work))
             if (outcome.Result != TModuleResult::Verified)

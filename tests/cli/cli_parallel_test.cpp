@@ -44,7 +44,8 @@ TEST_F(CliParallelTest, EveryModuleGetsItsOwnSettingsAndNoOneElses) {
     for (const TDeviceEntry& entry : devices) {
         modules.push_back(&entry);
         TSettingsChange change;
-        change.Ssid = "Unit-" + entry.SerialNumber;
+        change.Values.Ssid = "Unit-" + entry.SerialNumber;
+        change.Give(TConfigurationField::Ssid);
         changes.push_back({change, {}});
     }
     const std::vector<TModuleOutcome> written =
