@@ -114,7 +114,7 @@ BENCHMARK(BM_EarlyLoad)->UseRealTime()->Unit(benchmark::kMillisecond)->Iteration
 // One load from a module that never answers: the whole wait, and the
 // processor time spent reading the queue meanwhile.
 void BM_SilentLoad(benchmark::State& state) {
-    TBench bench(1, {.Silent = true});
+    TBench bench(1, {.Faults = {.Silent = true}});
     THidDevice& link = bench.Link();
     for (auto _ : state) {
         TZorvanWifiConfiguration configuration;
