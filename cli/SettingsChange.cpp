@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
-#include <iterator>
 
 #include "cli/CliError.h"
 #include "cli/SecurityMode.h"
