@@ -141,7 +141,8 @@ QString AddressRefusedMessage(const TFieldDescription& field) {
     return name + QStringLiteral(" is not valid!");
 }
 
-// The control of field's kind named name among window's children; nullptr for none.
+// Among window's children, the control field names, of the class its kind
+// needs; nullptr for none.
 QWidget* FindFieldControl(const QWidget& window, const TFieldDescription& field) {
     const QString name =
         QString::fromUtf8(field.Control.data(), static_cast<qsizetype>(field.Control.size()));
