@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QKeySequence>
 #include <QLabel>
@@ -12,6 +14,7 @@
 #include <exception>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "Accessibility.h"
 #include "ChangeNotifier.h"
@@ -24,6 +27,7 @@
 #include "ScreenFit.h"
 #include "ZorvanApplication.h"
 #include "device/Configuration.h"
+#include "device/ConfigurationFields.h"
 #include "device/ConfigurationWrite.h"
 #include "device/DeviceFilter.h"
 #include "device/DeviceText.h"
@@ -36,13 +40,12 @@
 #include "hid/JvHidDeviceController.h"
 #include "hid/uHidDevice.h"
 #include "text/Conversions.h"
+#include "text/Exception.h"
 #include "ufAbout.h"
 #include "ui_ufMain.h"
 
 namespace {
 
-const QString kIpRefusedMessage = QStringLiteral("IP address is not valid!");
-const QString kMaskRefusedMessage = QStringLiteral("Net mask is not valid!");
 const QString kSaveAnywayQuestion = QStringLiteral("Save all the same?");
 const QString kLostWhileAskingText =
     QStringLiteral("Nothing was sent: the module's row changed while the question was open.");
@@ -97,31 +100,62 @@ QString Quoted(const std::string& latin1) {
 // what was sent, except for the pass phrase, of which only the difference is told.
 QString DifferenceText(TConfigurationField field, const TZorvanWifiConfiguration& sent,
                        const TZorvanWifiConfiguration& held) {
+    const TFieldDescription& description = FieldDescription(field);
     const QString name = QString::fromStdString(FieldName(field));
     const auto pair = [&name](const QString& heldText, const QString& sentText) {
         return QStringLiteral("%1 %2 instead of %3").arg(name, heldText, sentText);
     };
-    const auto mode = [](uint8_t code) {
-        const std::string text = SecurityModeText(code);
-        return text.empty() ? QString::number(code) : Quoted(text);
-    };
-    const auto address = [](const TIpOctets& octets) { return FromBytes(IpToText(octets)); };
-    const auto onOff = [](bool on) { return on ? QStringLiteral("on") : QStringLiteral("off"); };
-    switch (field) {
-        case TConfigurationField::Ssid:
-            return pair(Quoted(held.Ssid), Quoted(sent.Ssid));
-        case TConfigurationField::Password:
-            return QStringLiteral("a different %1").arg(name);
-        case TConfigurationField::Security:
-            return pair(mode(held.Security), mode(sent.Security));
-        case TConfigurationField::Dhcp:
-            return pair(onOff(held.Dhcp), onOff(sent.Dhcp));
-        case TConfigurationField::Ip:
-            return pair(address(held.Ip), address(sent.Ip));
-        case TConfigurationField::Mask:
+    switch (description.Kind) {
+        case TFieldKind::Text:
+            if (description.Secret)
+                return QStringLiteral("a different %1").arg(name);
+            return pair(Quoted(FieldValue<std::string>(held, description)),
+                        Quoted(FieldValue<std::string>(sent, description)));
+        case TFieldKind::Security: {
+            const auto mode = [](uint8_t code) {
+                const std::string text = SecurityModeText(code);
+                return text.empty() ? QString::number(code) : Quoted(text);
+            };
+            return pair(mode(FieldValue<uint8_t>(held, description)),
+                        mode(FieldValue<uint8_t>(sent, description)));
+        }
+        case TFieldKind::Switch: {
+            const auto onOff = [](bool on) {
+                return QString::fromLatin1(on ? kSwitchOn : kSwitchOff);
+            };
+            return pair(onOff(FieldValue<bool>(held, description)),
+                        onOff(FieldValue<bool>(sent, description)));
+        }
+        case TFieldKind::Address:
             break;
     }
-    return pair(address(held.Mask), address(sent.Mask));
+    const auto address = [](const TIpOctets& octets) { return FromBytes(IpToText(octets)); };
+    return pair(address(FieldValue<TIpOctets>(held, description)),
+                address(FieldValue<TIpOctets>(sent, description)));
+}
+
+// "IP address is not valid!": an address box whose text does not parse.
+QString AddressRefusedMessage(const TFieldDescription& field) {
+    QString name = QString::fromUtf8(field.Name.data(), static_cast<qsizetype>(field.Name.size()));
+    name[0] = name[0].toUpper();
+    return name + QStringLiteral(" is not valid!");
+}
+
+// Among window's children, the control field names, of the class its kind
+// needs; nullptr for none.
+QWidget* FindFieldControl(const QWidget& window, const TFieldDescription& field) {
+    const QString name =
+        QString::fromUtf8(field.Control.data(), static_cast<qsizetype>(field.Control.size()));
+    switch (field.Kind) {
+        case TFieldKind::Security:
+            return window.findChild<QComboBox*>(name);
+        case TFieldKind::Switch:
+            return window.findChild<QCheckBox*>(name);
+        case TFieldKind::Text:
+        case TFieldKind::Address:
+            break;
+    }
+    return window.findChild<QLineEdit*>(name);
 }
 
 QString DifferencesText(const TWriteOutcome& outcome, const TZorvanWifiConfiguration& sent) {
@@ -197,11 +231,9 @@ TfrmMain::TfrmMain(std::unique_ptr<TJvHidDeviceController> hidCtl, TAccessProbe 
     FitWindowToScreen(*this);
 
     SetUpDeviceList();
+    SetUpFieldControls();
     SetUpPassBox();
     SetUpAccessibility();
-    m_ui->edtSSID->setValidator(new TModuleTextValidator(
-        TConfigurationField::Ssid,
-        [this](const QString& reason) { ShowTextRefusal(m_ui->edtSSID, reason); }, m_ui->edtSSID));
     m_ui->pnlButtons->installEventFilter(this);
 
     connect(m_ui->btnScan, &QPushButton::clicked, this,
@@ -261,9 +293,6 @@ void TfrmMain::SetUpDeviceList() {
 
 void TfrmMain::SetUpPassBox() {
     QLineEdit* const box = m_ui->edtPass;
-    box->setValidator(new TModuleTextValidator(
-        TConfigurationField::Password,
-        [this, box](const QString& reason) { ShowTextRefusal(box, reason); }, box));
     // A small bullet, so a 30-character pass phrase nearly fits the box.
     box->setStyleSheet(QStringLiteral("lineedit-password-character: %1").arg(kPassMaskCharacter));
     m_passPalette = box->palette();
@@ -507,25 +536,60 @@ void TfrmMain::UpdateButtons() {
     m_ui->btnSave->setEnabled(focused && m_editorHoldsFocused);
 }
 
+void TfrmMain::SetUpFieldControls() {
+    for (const TFieldDescription& field : kConfigurationFields) {
+        QWidget* const control = FindFieldControl(*this, field);
+        if (control == nullptr)
+            throw Exception("The window has no control " + std::string(field.Control) +
+                            " of the kind its field (" + std::string(field.Name) + ") needs.");
+        m_fieldControls[static_cast<size_t>(field.Field)] = control;
+        if (field.Kind != TFieldKind::Text)
+            continue;
+        auto* const box = static_cast<QLineEdit*>(control);
+        box->setValidator(new TModuleTextValidator(
+            field.Field, [this, box](const QString& reason) { ShowTextRefusal(box, reason); },
+            box));
+    }
+}
+
+template <typename TControl>
+TControl* TfrmMain::FieldControl(const TFieldDescription& field) const {
+    // SetUpFieldControls found each control as the class its kind needs.
+    return static_cast<TControl*>(m_fieldControls[static_cast<size_t>(field.Field)]);
+}
+
 bool TfrmMain::ConfigurationFromControls(TZorvanWifiConfiguration& configuration,
                                          TRefusal& refusal) const {
-    configuration.Ssid = ToBytes(m_ui->edtSSID->text());
-    configuration.Password = ToBytes(m_ui->edtPass->text());
-    const int security = m_ui->cbbSecurity->currentIndex();
-    configuration.Security = security < 0 ? kNoSecuritySelected : static_cast<uint8_t>(security);
-    configuration.Dhcp = m_ui->chbDHCP->isChecked();
     const QString addressForm = Sentence(kAddressForm);
-    if (!TextToIp(configuration.Ip, ToBytes(m_ui->edtIP->text()))) {
-        refusal = {kIpRefusedMessage, addressForm, m_ui->edtIP};
-        return false;
-    }
-    if (!TextToIp(configuration.Mask, ToBytes(m_ui->edtMask->text()))) {
-        refusal = {kMaskRefusedMessage, addressForm, m_ui->edtMask};
-        return false;
+    for (const TFieldDescription& field : kConfigurationFields) {
+        switch (field.Kind) {
+            case TFieldKind::Text:
+                FieldValue<std::string>(configuration, field) =
+                    ToBytes(FieldControl<QLineEdit>(field)->text());
+                break;
+            case TFieldKind::Security: {
+                const int security = FieldControl<QComboBox>(field)->currentIndex();
+                FieldValue<uint8_t>(configuration, field) =
+                    security < 0 ? kNoSecuritySelected : static_cast<uint8_t>(security);
+                break;
+            }
+            case TFieldKind::Switch:
+                FieldValue<bool>(configuration, field) =
+                    FieldControl<QCheckBox>(field)->isChecked();
+                break;
+            case TFieldKind::Address: {
+                QLineEdit* const box = FieldControl<QLineEdit>(field);
+                if (!TextToIp(FieldValue<TIpOctets>(configuration, field), ToBytes(box->text()))) {
+                    refusal = {AddressRefusedMessage(field), addressForm, box};
+                    return false;
+                }
+                break;
+            }
+        }
     }
     if (const std::optional<TValueProblem> problem = RefusedValue(configuration)) {
         refusal = {Sentence(problem->Reason), QString(),
-                   problem->Field == TConfigurationField::Ssid ? m_ui->edtSSID : m_ui->edtPass};
+                   FieldControl<QLineEdit>(FieldDescription(problem->Field))};
         return false;
     }
     // The hardware address is never written; text that does not parse leaves it.
@@ -534,19 +598,34 @@ bool TfrmMain::ConfigurationFromControls(TZorvanWifiConfiguration& configuration
 }
 
 void TfrmMain::ConfigurationToControls(const TZorvanWifiConfiguration& configuration) {
-    m_ui->edtSSID->setText(FromBytes(configuration.Ssid));
-    m_ui->edtPass->setText(FromBytes(configuration.Password));
+    // Each box is shown from its first character, not scrolled to its end.
+    std::vector<QLineEdit*> boxes;
+    for (const TFieldDescription& field : kConfigurationFields) {
+        switch (field.Kind) {
+            case TFieldKind::Text:
+                boxes.push_back(FieldControl<QLineEdit>(field));
+                boxes.back()->setText(FromBytes(FieldValue<std::string>(configuration, field)));
+                break;
+            case TFieldKind::Security:
+                // A code beyond the items selects nothing and leaves the box empty.
+                FieldControl<QComboBox>(field)->setCurrentIndex(
+                    FieldValue<uint8_t>(configuration, field));
+                break;
+            case TFieldKind::Switch:
+                FieldControl<QCheckBox>(field)->setChecked(FieldValue<bool>(configuration, field));
+                break;
+            case TFieldKind::Address:
+                boxes.push_back(FieldControl<QLineEdit>(field));
+                boxes.back()->setText(
+                    FromBytes(IpToText(FieldValue<TIpOctets>(configuration, field))));
+                break;
+        }
+    }
     // A pass phrase revealed for one module is no reason to show the next one's.
     m_revealPass->setChecked(false);
-    // A code beyond the items selects nothing and leaves the box empty.
-    m_ui->cbbSecurity->setCurrentIndex(configuration.Security);
-    m_ui->chbDHCP->setChecked(configuration.Dhcp);
-    m_ui->edtIP->setText(FromBytes(IpToText(configuration.Ip)));
-    m_ui->edtMask->setText(FromBytes(IpToText(configuration.Mask)));
     m_ui->edtMAC->setText(FromBytes(MacToText(configuration.Mac, kMacSeparator)));
-    // Show each box from its first character, not scrolled to its end.
-    for (QLineEdit* const box :
-         {m_ui->edtSSID, m_ui->edtPass, m_ui->edtIP, m_ui->edtMask, m_ui->edtMAC})
+    boxes.push_back(m_ui->edtMAC);
+    for (QLineEdit* const box : boxes)
         box->setCursorPosition(0);
     edtPassChange();
 }

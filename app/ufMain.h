@@ -3,9 +3,11 @@
 #include <QPalette>
 #include <QWidget>
 
+#include <array>
 #include <memory>
 
 #include "ShiftState.h"
+#include "device/ConfigurationFields.h"
 #include "device/Exchange.h"
 #include "hid/DeviceAccess.h"
 
@@ -102,6 +104,13 @@ private:
     bool ConfigurationFromControls(TZorvanWifiConfiguration& configuration,
                                    TRefusal& refusal) const;
     void ConfigurationToControls(const TZorvanWifiConfiguration& configuration);
+    // Finds every field's control by the name its description gives and fits
+    // the text boxes with the module's rules; throws Exception for a control
+    // that is missing or not of the kind its field needs.
+    void SetUpFieldControls();
+    // The control of field: a QLineEdit, QComboBox or QCheckBox by its kind.
+    template <typename TControl>
+    TControl* FieldControl(const TFieldDescription& field) const;
 
     // Calls Handler for Qt. Qt's GUI libraries are built without exception
     // clean-up, so nothing may unwind through the frames that called it: what
@@ -142,6 +151,7 @@ private:
     std::unique_ptr<QTimer> m_changePoll;
     // Made once, hidden, at creation; a child of this window, which deletes it.
     TfAbout* m_about = nullptr;
+    std::array<QWidget*, kConfigurationFieldCount> m_fieldControls{};
     QAction* m_revealPass = nullptr;
     QPalette m_passPalette;
     bool m_focusStepQueued = false;

@@ -52,7 +52,8 @@ public:
     // Sets a fresh SSID on every module; false when any did not verify.
     bool Set(const TModuleWork& work, int round) {
         TSettingsChange change;
-        change.Ssid = "Round-" + std::to_string(round);
+        change.Values.Ssid = "Round-" + std::to_string(round);
+        change.Give(TConfigurationField::Ssid);
         const std::vector<TModuleChange> changes(m_entries.size(), TModuleChange{change, {}});
         for (const TModuleOutcome& outcome : WriteModules(m_entries, changes, work))
             if (outcome.Result != TModuleResult::Verified)
@@ -113,7 +114,7 @@ BENCHMARK(BM_EarlyLoad)->UseRealTime()->Unit(benchmark::kMillisecond)->Iteration
 // One load from a module that never answers: the whole wait, and the
 // processor time spent reading the queue meanwhile.
 void BM_SilentLoad(benchmark::State& state) {
-    TBench bench(1, {.Silent = true});
+    TBench bench(1, {.Faults = {.Silent = true}});
     THidDevice& link = bench.Link();
     for (auto _ : state) {
         TZorvanWifiConfiguration configuration;

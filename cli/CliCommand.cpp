@@ -4,9 +4,11 @@
 #include <charconv>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "cli/CliError.h"
 #include "cli/TextEncoding.h"
+#include "device/ConfigurationFields.h"
 
 namespace {
 
@@ -29,8 +31,8 @@ constexpr TVerbSet kSettingVerbs = Verbs({TVerb::Set, TVerb::Provision});
 using TFlagTarget = bool* (*)(TCliCommand&);
 using TValueTarget = std::optional<std::string>* (*)(TCliCommand&);
 
-// One option: a flag (Flag set) or an option with a value (Value set), with
-// its line in the help.
+// One option: a flag (Flag set) or an option with a value (Value set, or a
+// setting's option, or --count), with its line in the help.
 struct TOptionSpec {
     std::string_view Name;
     TVerbSet Verbs;
@@ -39,7 +41,7 @@ struct TOptionSpec {
     std::string_view Help;
 };
 
-constexpr TOptionSpec kOptions[] = {
+constexpr TOptionSpec kGeneralOptions[] = {
     {"--virtual", kDeviceVerbs, [](TCliCommand& c) { return &c.Virtual; }, nullptr,
      "--virtual            Work on the demo's virtual devices instead of real ones."},
     {"--json", kDeviceVerbs, [](TCliCommand& c) { return &c.Json; }, nullptr,
@@ -68,20 +70,9 @@ constexpr TOptionSpec kOptions[] = {
      "--password-file FILE Read the pass phrase from the first line of FILE.\n"
      "                     The pass phrase is never taken from the command line.\n"
      "                     Same rules as for the SSID; an empty line clears it."},
-    {"--ssid", kSettingVerbs, nullptr, [](TCliCommand& c) { return &c.Settings.Ssid; },
-     "--ssid TEXT          Network name: at most 30 Latin-1 characters, not\n"
-     "                     beginning with a space or control character."},
-    {"--security", kSettingVerbs, nullptr, [](TCliCommand& c) { return &c.Settings.Security; },
-     "--security MODE      A code 0 to 7 or a name, case and spaces ignored:\n"
-     "                     0 Open, 1 WEP (Open), 2 WEP (Shared), 3 WPA (TKIP),\n"
-     "                     4 WPA (AES), 5 WPA2 (AES), 6 WPA2 (TKIP), 7 WPA2 (MIXED)\n"
-     "                     (e.g. wpa2aes)."},
-    {"--dhcp", kSettingVerbs, nullptr, [](TCliCommand& c) { return &c.Settings.Dhcp; },
-     "--dhcp on|off        Address assignment by DHCP."},
-    {"--ip", kSettingVerbs, nullptr, [](TCliCommand& c) { return &c.Settings.Ip; },
-     "--ip A.B.C.D         IPv4 address."},
-    {"--mask", kSettingVerbs, nullptr, [](TCliCommand& c) { return &c.Settings.Mask; },
-     "--mask A.B.C.D       IPv4 net mask (a mask that is not contiguous gets a warning)."},
+};
+
+constexpr TOptionSpec kFileOptions[] = {
     {"--output", Verbs({TVerb::Export}), nullptr, [](TCliCommand& c) { return &c.OutputFile; },
      "--output FILE        export: write to FILE (through a temporary file renamed\n"
      "                     into place) instead of standard output; - is standard output."},
@@ -96,6 +87,28 @@ constexpr TOptionSpec kOptions[] = {
     {"--count", Verbs({TVerb::Provision}), nullptr, nullptr,
      "--count N            provision: stop after N modules (default: run until Ctrl-C)."},
 };
+
+// Every option in the order of the help: the settings' own, from
+// device/ConfigurationFields.h, after the general ones.
+const std::vector<TOptionSpec>& Options() {
+    static const std::vector<TOptionSpec> options = [] {
+        std::vector<TOptionSpec> all(std::begin(kGeneralOptions), std::end(kGeneralOptions));
+        for (const TFieldDescription& field : kConfigurationFields)
+            if (!field.Option.empty())
+                all.push_back({field.Option, kSettingVerbs, nullptr, nullptr, field.OptionHelp});
+        all.insert(all.end(), std::begin(kFileOptions), std::end(kFileOptions));
+        return all;
+    }();
+    return options;
+}
+
+// The field whose option this is; nullptr for another option.
+const TFieldDescription* SettingOf(const TOptionSpec& option) {
+    const auto* found = std::find_if(
+        kConfigurationFields.begin(), kConfigurationFields.end(),
+        [&option](const TFieldDescription& field) { return field.Option == option.Name; });
+    return found == kConfigurationFields.end() ? nullptr : found;
+}
 
 // Options every verb takes, handled before anything else.
 constexpr std::string_view kHelpOptions[] = {"--help", "-h", "--version", "-V"};
@@ -170,7 +183,7 @@ bool IsCountOption(const TOptionSpec& option) {
 }
 
 const TOptionSpec* FindOption(std::string_view name) {
-    for (const TOptionSpec& option : kOptions)
+    for (const TOptionSpec& option : Options())
         if (option.Name == name)
             return &option;
     return nullptr;
@@ -327,6 +340,8 @@ TCliCommand ParseCommandLine(const std::vector<std::string>& args) {
         }
         if (IsCountOption(*option))
             command.Count = ParseCount(value);
+        else if (const TFieldDescription* setting = SettingOf(*option))
+            command.Settings[setting->Field] = std::move(value);
         else
             *option->Value(command) = std::move(value);
     }
@@ -383,7 +398,7 @@ std::string UsageText(std::optional<TVerb> verb) {
             "module). Several DEVICEs are handled at the same time, each through its own\n"
             "link; one module's failure does not stop the others.\n";
     text += "\nOptions:\n";
-    for (const TOptionSpec& option : kOptions) {
+    for (const TOptionSpec& option : Options()) {
         if ((option.Verbs & shown) == 0)
             continue;
         std::string help(option.Help);

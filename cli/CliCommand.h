@@ -29,7 +29,7 @@ struct TCliCommand {
     std::optional<std::string> InputFile;   // "-": standard input
     std::optional<std::string> TableFile;   // provision: per-serial settings
     std::optional<int> Count;               // provision: stop after this many modules
-    TSettingsText Settings;                 // --ssid, --security, --dhcp, --ip, --mask
+    TSettingsText Settings;                 // the settings' options
 };
 
 // Reads the arguments after the program name. Options may stand before or

@@ -2,6 +2,7 @@
 
 #include "cli/SecurityMode.h"
 #include "cli/TextEncoding.h"
+#include "device/ConfigurationFields.h"
 #include "device/DeviceText.h"
 #include "text/Conversions.h"
 
@@ -48,16 +49,34 @@ TJson DeviceJson(const TDeviceEntry& entry) {
 
 TJson ConfigurationJson(const TZorvanWifiConfiguration& configuration, bool withPassword) {
     TJson json = TJson::object();
-    json["ssid"] = Latin1ToUtf8(configuration.Ssid);
-    json["passwordSet"] = !configuration.Password.empty();
-    if (withPassword)
-        json["password"] = Latin1ToUtf8(configuration.Password);
-    json["security"] = configuration.Security;
-    const std::string mode = SecurityModeText(configuration.Security);
-    json["securityName"] = mode.empty() ? TJson(nullptr) : TJson(mode);
-    json["dhcp"] = configuration.Dhcp;
-    json["ip"] = IpToText(configuration.Ip);
-    json["mask"] = IpToText(configuration.Mask);
+    for (const TFieldDescription& field : kConfigurationFields) {
+        const std::string key(field.Key);
+        switch (field.Kind) {
+            case TFieldKind::Text: {
+                const std::string& text = FieldValue<std::string>(configuration, field);
+                if (field.Secret) {
+                    json[key + "Set"] = !text.empty();
+                    if (!withPassword)
+                        break;
+                }
+                json[key] = Latin1ToUtf8(text);
+                break;
+            }
+            case TFieldKind::Security: {
+                const uint8_t code = FieldValue<uint8_t>(configuration, field);
+                json[key] = code;
+                const std::string mode = SecurityModeText(code);
+                json[key + "Name"] = mode.empty() ? TJson(nullptr) : TJson(mode);
+                break;
+            }
+            case TFieldKind::Switch:
+                json[key] = FieldValue<bool>(configuration, field);
+                break;
+            case TFieldKind::Address:
+                json[key] = IpToText(FieldValue<TIpOctets>(configuration, field));
+                break;
+        }
+    }
     json["mac"] = MacToText(configuration.Mac, kMacSeparator);
     return json;
 }

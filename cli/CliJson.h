@@ -17,9 +17,12 @@ constexpr int kExportFormatVersion = 1;
 //  "access": "ok" | "denied" | "failed", "vendorId", "productId"}
 TJson DeviceJson(const TDeviceEntry& entry);
 
-// {"ssid", "passwordSet", ["password" when withPassword], "security" (code),
-//  "securityName" (item text, null for a code of 8 or more), "dhcp", "ip",
-//  "mask", "mac"}.
+// The fields of device/ConfigurationFields.h in its order, each under its
+// Key, then "mac": a name as a string; the pass phrase as "passwordSet" and,
+// with withPassword, "password"; the security mode as its code, then
+// "securityName" (item text, null for a code of 8 or more); a switch as true
+// or false; an address as a string. A new field's row, at the table's end,
+// puts its member before "mac".
 TJson ConfigurationJson(const TZorvanWifiConfiguration& configuration, bool withPassword);
 
 // The export file: ConfigurationJson without the pass phrase, then

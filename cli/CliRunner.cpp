@@ -17,23 +17,36 @@
 #include "cli/Provisioning.h"
 #include "cli/SettingsChange.h"
 #include "cli/TextEncoding.h"
+#include "device/ConfigurationFields.h"
 #include "hid/DeviceAccess.h"
 #include "text/Conversions.h"
 
 namespace {
+
+// The settings' options joined by ", ", the pass phrase's place taken by
+// secret.
+std::string SettingOptions(const std::string& secret) {
+    std::string options;
+    for (const TFieldDescription& field : kConfigurationFields) {
+        const std::string option = field.Secret ? secret : std::string(field.Option);
+        if (option.empty())
+            continue;
+        options += (options.empty() ? "" : ", ") + option;
+    }
+    return options;
+}
 
 std::string NoFieldMessage(TVerb verb) {
     switch (verb) {
         case TVerb::Import:
             return "the input file sets no field";
         case TVerb::Provision:
-            return "provision needs something to write: settings (--ssid, --security, --dhcp, "
-                   "--ip, --mask, a pass phrase), --input FILE or --table FILE";
+            return "provision needs something to write: settings (" + SettingOptions("") +
+                   ", a pass phrase), --input FILE or --table FILE";
         default:
             break;
     }
-    return "set needs at least one of --ssid, --password-stdin, --password-file, --security, "
-           "--dhcp, --ip, --mask";
+    return "set needs at least one of " + SettingOptions("--password-stdin, --password-file");
 }
 
 TSettingsText ReadSettingsFile(const std::string& path, std::istream& in) {
@@ -59,18 +72,20 @@ TSettingsChange Validated(const TSettingsText& text, bool force, std::ostream& e
     } catch (const ECliError& error) {
         throw ECliError(error.Code(), where + error.what());
     }
-    if (change.Password && !force) {
-        if (const std::optional<size_t> position = ControlCharacterPosition(*change.Password))
+    const TZorvanWifiConfiguration& values = change.Values;
+    const bool password = change.Has(TConfigurationField::Password);
+    if (password && !force) {
+        if (const std::optional<size_t> position = ControlCharacterPosition(values.Password))
             throw ECliError(TExitCode::Usage,
                             where + ControlCharacterProblem(*position) + " (or give --force)");
     }
-    if (change.Security && change.Password && !force) {
+    if (change.Has(TConfigurationField::Security) && password && !force) {
         if (const std::optional<std::string> problem =
-                PassphraseProblem(*change.Security, *change.Password))
+                PassphraseProblem(values.Security, values.Password))
             throw ECliError(TExitCode::Usage, where + *problem + " (or give --force)");
     }
-    if (change.Mask && !IsContiguousMask(*change.Mask))
-        ReportMessage(err, "warning: " + where + "net mask " + IpToText(*change.Mask) +
+    if (change.Has(TConfigurationField::Mask) && !IsContiguousMask(values.Mask))
+        ReportMessage(err, "warning: " + where + "net mask " + IpToText(values.Mask) +
                                " is not contiguous (its one bits are not one run from the "
                                "left); it is written as given");
     return change;
@@ -89,10 +104,10 @@ TProvisionPlan PlanWrites(const TCliCommand& command, const TCliEnvironment& env
     std::optional<std::string> passphrase =
         ReadPassphrase(command, environment.In, environment.PromptSecret);
     if (passphrase) {
-        if (base.Password)
+        if (base[TConfigurationField::Password])
             throw ECliError(TExitCode::Usage,
                             "the input file holds a pass phrase; do not give another");
-        base.Password = std::move(passphrase);
+        base[TConfigurationField::Password] = std::move(passphrase);
     }
     if (!HasAnyField(base) && table.empty())
         throw ECliError(TExitCode::Usage, NoFieldMessage(command.Verb));

@@ -1,12 +1,13 @@
 #include "cli/CliText.h"
 
 #include <algorithm>
-#include <array>
 #include <string>
+#include <utility>
 
 #include "cli/DeviceSelection.h"
 #include "cli/SecurityMode.h"
 #include "cli/TextEncoding.h"
+#include "device/ConfigurationFields.h"
 #include "device/DeviceText.h"
 #include "text/Conversions.h"
 
@@ -64,28 +65,36 @@ void WriteDeviceTable(std::ostream& out, const std::vector<const TDeviceEntry*>&
 
 void WriteConfigurationText(std::ostream& out, const TDeviceEntry& entry,
                             const TZorvanWifiConfiguration& configuration, bool showPassword) {
-    std::string password;
-    if (showPassword)
-        password = EscapeControls(Latin1ToUtf8(configuration.Password));
-    else
-        password = configuration.Password.empty() ? "not set" : "set";
-    std::string security = std::to_string(configuration.Security);
-    const std::string mode = SecurityModeText(configuration.Security);
-    security += mode.empty() ? " (no such mode)" : " " + mode;
-
-    const std::array<std::pair<const char*, std::string>, 7> fields = {{
-        {"SSID:", EscapeControls(Latin1ToUtf8(configuration.Ssid))},
-        {"Password:", password},
-        {"WiFi security:", security},
-        {"DHCP:", configuration.Dhcp ? "on" : "off"},
-        {"IP:", IpToText(configuration.Ip)},
-        {"Net mask:", IpToText(configuration.Mask)},
-        {"MAC:", MacToText(configuration.Mac, kMacSeparator)},
-    }};
+    std::vector<std::pair<std::string, std::string>> lines;
+    for (const TFieldDescription& field : kConfigurationFields) {
+        std::string value;
+        switch (field.Kind) {
+            case TFieldKind::Text: {
+                const std::string& text = FieldValue<std::string>(configuration, field);
+                if (field.Secret && !showPassword)
+                    value = text.empty() ? "not set" : "set";
+                else
+                    value = EscapeControls(Latin1ToUtf8(text));
+                break;
+            }
+            case TFieldKind::Security: {
+                const uint8_t code = FieldValue<uint8_t>(configuration, field);
+                const std::string mode = SecurityModeText(code);
+                value = std::to_string(code) + (mode.empty() ? " (no such mode)" : " " + mode);
+                break;
+            }
+            case TFieldKind::Switch:
+                value = FieldValue<bool>(configuration, field) ? kSwitchOn : kSwitchOff;
+                break;
+            case TFieldKind::Address:
+                value = IpToText(FieldValue<TIpOctets>(configuration, field));
+                break;
+        }
+        lines.emplace_back(field.Label, std::move(value));
+    }
+    lines.emplace_back("MAC:", MacToText(configuration.Mac, kMacSeparator));
     constexpr size_t kLabelWidth = 16;
     out << ModuleLabel(entry) << '\n';
-    for (const auto& [label, value] : fields) {
-        const std::string text(label);
-        out << "  " << text << std::string(kLabelWidth - text.size(), ' ') << value << '\n';
-    }
+    for (const auto& [label, value] : lines)
+        out << "  " << label << std::string(kLabelWidth - label.size(), ' ') << value << '\n';
 }

@@ -13,6 +13,7 @@
 #include "cli/CliError.h"
 #include "cli/CliJson.h"
 #include "cli/TextEncoding.h"
+#include "device/ConfigurationFields.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ std::string StringMember(const std::string& name, const TJson& value) {
     return value.get<std::string>();
 }
 
-std::string SecurityMember(const TJson& value) {
+std::string SecurityMember(const std::string& name, const TJson& value) {
     if (value.is_string())
         return value.get<std::string>();
     if (value.is_number()) {
@@ -40,7 +41,25 @@ std::string SecurityMember(const TJson& value) {
         if (std::trunc(code) == code && code >= 0 && code <= kLargestByte)
             return std::to_string(static_cast<int>(code));
     }
-    Reject("\"security\" must be a code 0 to 7 or a mode name");
+    Reject("\"" + name + "\" must be a code 0 to 7 or a mode name");
+}
+
+// A field's member as the settings' text: a switch's true or false as on or
+// off, a security mode's code as its digits.
+std::string FieldMember(const TFieldDescription& field, const TJson& value) {
+    const std::string key(field.Key);
+    switch (field.Kind) {
+        case TFieldKind::Security:
+            return SecurityMember(key, value);
+        case TFieldKind::Switch:
+            if (!value.is_boolean())
+                Reject("\"" + key + "\" must be true or false");
+            return value.get<bool>() ? kSwitchOn : kSwitchOff;
+        case TFieldKind::Text:
+        case TFieldKind::Address:
+            break;
+    }
+    return StringMember(key, value);
 }
 
 // Reads at most maxBytes + 1 bytes, so that more than maxBytes is seen
@@ -67,20 +86,8 @@ TSettingsText SettingsFromJson(const TJson& document) {
         Reject("a JSON object is expected");
     TSettingsText text;
     for (const auto& [name, value] : document.items()) {
-        if (name == "ssid") {
-            text.Ssid = StringMember(name, value);
-        } else if (name == "password") {
-            text.Password = StringMember(name, value);
-        } else if (name == "security") {
-            text.Security = SecurityMember(value);
-        } else if (name == "dhcp") {
-            if (!value.is_boolean())
-                Reject("\"dhcp\" must be true or false");
-            text.Dhcp = value.get<bool>() ? "on" : "off";
-        } else if (name == "ip") {
-            text.Ip = StringMember(name, value);
-        } else if (name == "mask") {
-            text.Mask = StringMember(name, value);
+        if (const TFieldDescription* field = FieldWithKey(name)) {
+            text[field->Field] = FieldMember(*field, value);
         } else if (name == "formatVersion") {
             if (!value.is_number_integer() || value.get<int64_t>() != kExportFormatVersion)
                 Reject("\"formatVersion\" " + std::to_string(kExportFormatVersion) +

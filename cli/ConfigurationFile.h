@@ -13,8 +13,9 @@
 constexpr size_t kMaxInputFileBytes = 4 * 1024 * 1024;
 
 // The settings an import file gives: a JSON object in the shape export writes
-// (ExportJson). "ssid", "password", "ip" and "mask" are strings; "security" a
-// code or an item text; "dhcp" true or false. "passwordSet", "securityName"
+// (ExportJson), each field under its Key (device/ConfigurationFields.h): names,
+// the pass phrase and addresses are strings, the security mode a code or an
+// item text, a switch true or false. "passwordSet", "securityName"
 // and "mac" are what export writes for information and are passed over;
 // "formatVersion", when present, must be the one export writes. A member of
 // any other name is an error, so a misspelt one cannot be dropped unnoticed.

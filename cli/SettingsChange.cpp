@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
-#include <iterator>
 
 #include "cli/CliError.h"
 #include "cli/SecurityMode.h"
@@ -30,72 +29,72 @@ std::string ValidateStoredText(TConfigurationField field, const std::string& utf
     return latin1;
 }
 
-TIpOctets ValidateAddress(const std::string& what, const std::string& text) {
+TIpOctets ValidateAddress(TConfigurationField field, const std::string& text) {
     TIpOctets octets{};
     if (!TextToIp(octets, text))
-        Reject("invalid " + what + " '" + QuotedValue(text) + "': " + kAddressForm);
+        Reject("invalid " + FieldName(field) + " '" + QuotedValue(text) + "': " + kAddressForm);
     return octets;
+}
+
+uint8_t ValidateSecurity(const std::string& text) {
+    uint8_t code = 0;
+    if (!ParseSecurityMode(text, code))
+        Reject("unknown security mode '" + QuotedValue(text) +
+               "': give a code 0 to 7 or a name such as wpa2aes (see zorvan-wifi --help)");
+    return code;
+}
+
+bool ValidateSwitch(TConfigurationField field, const std::string& text) {
+    const std::string value = Lowered(text);
+    if (value != kSwitchOn && value != kSwitchOff)
+        Reject(FieldName(field) + " must be " + kSwitchOn + " or " + kSwitchOff + ", not '" +
+               QuotedValue(text) + "'");
+    return value == kSwitchOn;
 }
 
 }  // namespace
 
 bool HasAnyField(const TSettingsText& text) {
-    return text.Ssid || text.Password || text.Security || text.Dhcp || text.Ip || text.Mask;
+    return std::any_of(text.Values.begin(), text.Values.end(),
+                       [](const std::optional<std::string>& value) { return value.has_value(); });
 }
 
 TSettingsText Overlaid(const TSettingsText& base, const TSettingsText& text) {
     TSettingsText result = base;
-    const auto take = [](std::optional<std::string>& target,
-                         const std::optional<std::string>& value) {
-        if (value)
-            target = value;
-    };
-    take(result.Ssid, text.Ssid);
-    take(result.Password, text.Password);
-    take(result.Security, text.Security);
-    take(result.Dhcp, text.Dhcp);
-    take(result.Ip, text.Ip);
-    take(result.Mask, text.Mask);
+    for (size_t i = 0; i < kConfigurationFieldCount; ++i)
+        if (text.Values[i])
+            result.Values[i] = text.Values[i];
     return result;
 }
 
 TSettingsChange ValidateSettings(const TSettingsText& text) {
     TSettingsChange change;
-    if (text.Ssid)
-        change.Ssid = ValidateStoredText(TConfigurationField::Ssid, *text.Ssid);
-    if (text.Password)
-        change.Password = ValidateStoredText(TConfigurationField::Password, *text.Password);
-    if (text.Security) {
-        uint8_t code = 0;
-        if (!ParseSecurityMode(*text.Security, code))
-            Reject("unknown security mode '" + QuotedValue(*text.Security) +
-                   "': give a code 0 to 7 or a name such as wpa2aes (see zorvan-wifi --help)");
-        change.Security = code;
+    for (const TFieldDescription& field : kConfigurationFields) {
+        const std::optional<std::string>& given = text[field.Field];
+        if (!given)
+            continue;
+        switch (field.Kind) {
+            case TFieldKind::Text:
+                FieldValue<std::string>(change.Values, field) =
+                    ValidateStoredText(field.Field, *given);
+                break;
+            case TFieldKind::Security:
+                FieldValue<uint8_t>(change.Values, field) = ValidateSecurity(*given);
+                break;
+            case TFieldKind::Switch:
+                FieldValue<bool>(change.Values, field) = ValidateSwitch(field.Field, *given);
+                break;
+            case TFieldKind::Address:
+                FieldValue<TIpOctets>(change.Values, field) = ValidateAddress(field.Field, *given);
+                break;
+        }
+        change.Give(field.Field);
     }
-    if (text.Dhcp) {
-        const std::string value = Lowered(*text.Dhcp);
-        if (value != "on" && value != "off")
-            Reject("DHCP must be on or off, not '" + QuotedValue(*text.Dhcp) + "'");
-        change.Dhcp = value == "on";
-    }
-    if (text.Ip)
-        change.Ip = ValidateAddress("IP address", *text.Ip);
-    if (text.Mask)
-        change.Mask = ValidateAddress("net mask", *text.Mask);
     return change;
 }
 
 void ApplySettings(const TSettingsChange& change, TZorvanWifiConfiguration& configuration) {
-    if (change.Ssid)
-        configuration.Ssid = *change.Ssid;
-    if (change.Password)
-        configuration.Password = *change.Password;
-    if (change.Security)
-        configuration.Security = *change.Security;
-    if (change.Dhcp)
-        configuration.Dhcp = *change.Dhcp;
-    if (change.Ip)
-        configuration.Ip = *change.Ip;
-    if (change.Mask)
-        configuration.Mask = *change.Mask;
+    for (const TFieldDescription& field : kConfigurationFields)
+        if (change.Has(field.Field))
+            CopyFieldValue(field.Field, change.Values, configuration);
 }

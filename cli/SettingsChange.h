@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -7,27 +8,31 @@
 #include <vector>
 
 #include "device/Configuration.h"
+#include "device/ConfigurationFields.h"
 #include "device/ValueRules.h"
 
 // Settings as the user gave them (command line, standard input, a file), in
-// UTF-8, each present only when given.
+// UTF-8, one per field of device/ConfigurationFields.h, each present only
+// when given: a switch as "on" or "off", a security mode as item text or code.
 struct TSettingsText {
-    std::optional<std::string> Ssid;
-    std::optional<std::string> Password;
-    std::optional<std::string> Security;  // item text or code
-    std::optional<std::string> Dhcp;      // "on" or "off"
-    std::optional<std::string> Ip;
-    std::optional<std::string> Mask;
+    std::array<std::optional<std::string>, kConfigurationFieldCount> Values;
+
+    std::optional<std::string>& operator[](TConfigurationField field) {
+        return Values[static_cast<size_t>(field)];
+    }
+    const std::optional<std::string>& operator[](TConfigurationField field) const {
+        return Values[static_cast<size_t>(field)];
+    }
 };
 
-// The fields a set or import writes, checked and in the module's own form.
+// The fields a set or import writes, checked and in the module's own form
+// (names and pass phrases as Latin-1 bytes): Values holds the given ones.
 struct TSettingsChange {
-    std::optional<std::string> Ssid;      // Latin-1 bytes
-    std::optional<std::string> Password;  // Latin-1 bytes
-    std::optional<uint8_t> Security;
-    std::optional<bool> Dhcp;
-    std::optional<TIpOctets> Ip;
-    std::optional<TIpOctets> Mask;
+    TZorvanWifiConfiguration Values;
+    std::array<bool, kConfigurationFieldCount> Given{};
+
+    bool Has(TConfigurationField field) const { return Given[static_cast<size_t>(field)]; }
+    void Give(TConfigurationField field) { Given[static_cast<size_t>(field)] = true; }
 };
 
 // True when text gives at least one field.
@@ -39,9 +44,9 @@ TSettingsText Overlaid(const TSettingsText& base, const TSettingsText& text);
 // Checks every given setting the way the module will store it, before anything
 // is sent: names and pass phrases as device/ValueRules.h has them
 // (UnstorableTextProblem, DroppedTextProblem); the security mode is an item
-// text or a code 0..7; DHCP is "on" or "off" (any case); addresses must parse
-// with TextToIp. Throws ECliError with TExitCode::Usage naming the first bad
-// field.
+// text or a code 0..7; a switch is "on" or "off" (any case); addresses must
+// parse with TextToIp. Throws ECliError with TExitCode::Usage naming the
+// first bad field.
 TSettingsChange ValidateSettings(const TSettingsText& text);
 
 // Writes the given fields into configuration; the others stay.

@@ -4,6 +4,8 @@
 #include <array>
 #include <limits>
 
+#include "device/ConfigurationFields.h"
+
 namespace {
 
 constexpr size_t kFirstPosition = 1;
@@ -29,20 +31,34 @@ void AppendOctets(std::string& image, const auto& octets) {
 }  // namespace
 
 void InitializeConfiguration(TZorvanWifiConfiguration& record) {
-    record.Ssid.clear();
-    record.Password.clear();
+    for (const TFieldDescription& field : kConfigurationFields)
+        if (field.Kind == TFieldKind::Text)
+            FieldValue<std::string>(record, field).clear();
 }
 
 std::string EncodeConfiguration(const TZorvanWifiConfiguration& record) {
     constexpr auto kWidth = static_cast<int32_t>(kConfigurationTextSize);
     std::string image;
     image.reserve(kWriteImageSize);
-    image += PadLeft(record.Ssid, kConfigurationTextFill, kWidth, true);
-    image += PadLeft(record.Password, kConfigurationTextFill, kWidth, true);
-    image += static_cast<char>(record.Security);
-    image += static_cast<char>(record.Dhcp ? kDhcpOn : kDhcpOff);
-    AppendOctets(image, record.Ip);
-    AppendOctets(image, record.Mask);
+    // The image holds the fields in the table's order.
+    for (const TFieldDescription& field : kConfigurationFields) {
+        switch (field.Kind) {
+            case TFieldKind::Text:
+                image += PadLeft(FieldValue<std::string>(record, field), kConfigurationTextFill,
+                                 kWidth, true);
+                break;
+            case TFieldKind::Security:
+                image += static_cast<char>(FieldValue<uint8_t>(record, field));
+                break;
+            case TFieldKind::Switch:
+                image += static_cast<char>(FieldValue<bool>(record, field) ? kSwitchOnByte
+                                                                           : kSwitchOffByte);
+                break;
+            case TFieldKind::Address:
+                AppendOctets(image, FieldValue<TIpOctets>(record, field));
+                break;
+        }
+    }
     return image;
 }
 
@@ -51,12 +67,23 @@ bool DecodeConfiguration(const std::string& image, TZorvanWifiConfiguration& rec
     if (image.size() != kReadImageSize)
         return false;
     size_t cursor = kFirstPosition;
-    record.Ssid = DropLeadingControls(ReadChars(image, cursor, kConfigurationTextSize));
-    record.Password = DropLeadingControls(ReadChars(image, cursor, kConfigurationTextSize));
-    record.Security = ReadChar(image, cursor);
-    record.Dhcp = ReadChar(image, cursor) != kDhcpOff;
-    ReadOctets(image, cursor, record.Ip);
-    ReadOctets(image, cursor, record.Mask);
+    for (const TFieldDescription& field : kConfigurationFields) {
+        switch (field.Kind) {
+            case TFieldKind::Text:
+                FieldValue<std::string>(record, field) =
+                    DropLeadingControls(ReadChars(image, cursor, kConfigurationTextSize));
+                break;
+            case TFieldKind::Security:
+                FieldValue<uint8_t>(record, field) = ReadChar(image, cursor);
+                break;
+            case TFieldKind::Switch:
+                FieldValue<bool>(record, field) = ReadChar(image, cursor) != kSwitchOffByte;
+                break;
+            case TFieldKind::Address:
+                ReadOctets(image, cursor, FieldValue<TIpOctets>(record, field));
+                break;
+        }
+    }
     ReadOctets(image, cursor, record.Mac);
     return true;
 }

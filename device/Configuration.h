@@ -34,8 +34,9 @@ constexpr size_t kReadImageSize = kMacOffset + std::tuple_size_v<TMacOctets>;
 constexpr char kConfigurationTextFill = ' ';
 // Leading bytes up to this value are dropped from a decoded name or pass phrase.
 constexpr uint8_t kMaxTrimmedByte = 0x20;
-constexpr uint8_t kDhcpOff = 0;
-constexpr uint8_t kDhcpOn = 1;
+// A switch's byte in the write image.
+constexpr uint8_t kSwitchOffByte = 0;
+constexpr uint8_t kSwitchOnByte = 1;
 
 struct TZorvanWifiConfiguration {
     std::string Ssid;

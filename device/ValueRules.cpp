@@ -30,21 +30,7 @@ bool IsHexDigits(const std::string& text) {
 }  // namespace
 
 std::string FieldKey(TConfigurationField field) {
-    switch (field) {
-        case TConfigurationField::Ssid:
-            return "ssid";
-        case TConfigurationField::Password:
-            return "password";
-        case TConfigurationField::Security:
-            return "security";
-        case TConfigurationField::Dhcp:
-            return "dhcp";
-        case TConfigurationField::Ip:
-            return "ip";
-        case TConfigurationField::Mask:
-            break;
-    }
-    return "mask";
+    return std::string(FieldDescription(field).Key);
 }
 
 std::vector<std::string> FieldKeys(const std::vector<TConfigurationField>& fields) {
@@ -54,21 +40,7 @@ std::vector<std::string> FieldKeys(const std::vector<TConfigurationField>& field
 }
 
 std::string FieldName(TConfigurationField field) {
-    switch (field) {
-        case TConfigurationField::Ssid:
-            return "SSID";
-        case TConfigurationField::Password:
-            return "pass phrase";
-        case TConfigurationField::Security:
-            return "security mode";
-        case TConfigurationField::Dhcp:
-            return "DHCP";
-        case TConfigurationField::Ip:
-            return "IP address";
-        case TConfigurationField::Mask:
-            break;
-    }
-    return "net mask";
+    return std::string(FieldDescription(field).Name);
 }
 
 std::optional<std::string> UnstorableTextProblem(TConfigurationField field, std::string_view utf8,
@@ -76,9 +48,8 @@ std::optional<std::string> UnstorableTextProblem(TConfigurationField field, std:
     const std::string name = FieldName(field);
     if (!Utf8ToLatin1(utf8, latin1))
         return name + ": " +
-               (field == TConfigurationField::Password
-                    ? std::string()
-                    : FirstNonLatin1(utf8) + " cannot be stored; ") +
+               (FieldDescription(field).Secret ? std::string()
+                                               : FirstNonLatin1(utf8) + " cannot be stored; ") +
                "only Latin-1 characters (U+0000 to U+00FF) can be stored in a module";
     if (latin1.size() > kConfigurationTextSize)
         return name + ": at most " + std::to_string(kConfigurationTextSize) + " characters, " +
@@ -95,18 +66,17 @@ std::optional<std::string> DroppedTextProblem(TConfigurationField field,
 }
 
 std::optional<TValueProblem> RefusedValue(const TZorvanWifiConfiguration& record) {
-    const std::pair<TConfigurationField, const std::string*> texts[] = {
-        {TConfigurationField::Ssid, &record.Ssid},
-        {TConfigurationField::Password, &record.Password},
-    };
-    for (const auto& [field, text] : texts) {
+    for (const TFieldDescription& description : kConfigurationFields) {
+        if (description.Kind != TFieldKind::Text)
+            continue;
+        const std::string& text = FieldValue<std::string>(record, description);
         std::string latin1;
         std::optional<std::string> problem =
-            UnstorableTextProblem(field, Latin1ToUtf8(*text), latin1);
+            UnstorableTextProblem(description.Field, Latin1ToUtf8(text), latin1);
         if (!problem)
-            problem = DroppedTextProblem(field, *text);
+            problem = DroppedTextProblem(description.Field, text);
         if (problem)
-            return TValueProblem{field, std::move(*problem)};
+            return TValueProblem{description.Field, std::move(*problem)};
     }
     return std::nullopt;
 }
@@ -170,17 +140,8 @@ bool IsContiguousMask(const TIpOctets& mask) {
 std::vector<TConfigurationField> DifferingFields(const TZorvanWifiConfiguration& written,
                                                  const TZorvanWifiConfiguration& loaded) {
     std::vector<TConfigurationField> fields;
-    if (written.Ssid != loaded.Ssid)
-        fields.push_back(TConfigurationField::Ssid);
-    if (written.Password != loaded.Password)
-        fields.push_back(TConfigurationField::Password);
-    if (written.Security != loaded.Security)
-        fields.push_back(TConfigurationField::Security);
-    if (written.Dhcp != loaded.Dhcp)
-        fields.push_back(TConfigurationField::Dhcp);
-    if (written.Ip != loaded.Ip)
-        fields.push_back(TConfigurationField::Ip);
-    if (written.Mask != loaded.Mask)
-        fields.push_back(TConfigurationField::Mask);
+    for (const TFieldDescription& description : kConfigurationFields)
+        if (!SameFieldValue(description.Field, written, loaded))
+            fields.push_back(description.Field);
     return fields;
 }

@@ -8,26 +8,23 @@
 #include <vector>
 
 #include "device/Configuration.h"
+#include "device/ConfigurationFields.h"
 
 // What a module can store, and what it would store otherwise than it was
 // given, as one set of rules for the window and the command line. Each
 // problem comes as a reason to show a person; none quotes a pass phrase.
 
-enum class TConfigurationField { Ssid, Password, Security, Dhcp, Ip, Mask };
-
-// How the command line's JSON names field: "ssid", "password", "security",
-// "dhcp", "ip", "mask".
+// The field's Key (device/ConfigurationFields.h).
 std::string FieldKey(TConfigurationField field);
 std::vector<std::string> FieldKeys(const std::vector<TConfigurationField>& fields);
 
-// How a sentence names field: "SSID", "pass phrase", "security mode", "DHCP",
-// "IP address", "net mask".
+// The field's Name.
 std::string FieldName(TConfigurationField field);
 
 // What an address must look like, for a message about one that does not.
 constexpr char kAddressForm[] = "four numbers 0 to 255 separated by dots expected";
 
-// Why utf8 cannot be stored as the text of field (Ssid or Password) at all: it
+// Why utf8 cannot be stored as the text of field (one of kind Text) at all: it
 // is not UTF-8 or holds a character beyond Latin-1 (named, except in a pass
 // phrase), or it is longer than 30 characters. Nothing when it can be, and
 // latin1 then holds its bytes.
@@ -44,8 +41,8 @@ struct TValueProblem {
     std::string Reason;
 };
 
-// The first of the record's name and pass phrase that a module cannot store
-// or would store changed; nothing when both are fine.
+// The first of the record's text fields that a module cannot store or would
+// store changed; nothing when all are fine.
 std::optional<TValueProblem> RefusedValue(const TZorvanWifiConfiguration& record);
 
 // What is wrong with the pass phrase (Latin-1 bytes) for security mode code,

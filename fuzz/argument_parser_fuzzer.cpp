@@ -54,8 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Require(AsksForJson(args) == command.Json);
         Require(!command.Count || *command.Count >= 1);
         Require(!(command.PasswordStdin && command.PasswordFile));
-        for (const auto* value : {&command.Settings.Ssid, &command.Settings.Ip,
-                                  &command.Settings.Mask, &command.InputFile}) {
+        for (const auto* value :
+             {&command.Settings[TConfigurationField::Ssid],
+              &command.Settings[TConfigurationField::Ip],
+              &command.Settings[TConfigurationField::Mask], &command.InputFile}) {
             if (*value && (*value == "--virtual" || *value == "--json" || *value == "--help")) {
                 bool written = false;
                 for (const std::string& arg : args)

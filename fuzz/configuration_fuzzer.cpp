@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Require(encoded.size() == kWriteImageSize);
     Require(encoded.compare(kSecurityOffset, 1, image, kSecurityOffset, 1) == 0);
     Require(static_cast<uint8_t>(encoded[kDhcpOffset]) ==
-            (image[kDhcpOffset] != 0 ? kDhcpOn : kDhcpOff));
+            (image[kDhcpOffset] != 0 ? kSwitchOnByte : kSwitchOffByte));
     Require(encoded.compare(kIpOffset, kWriteImageSize - kIpOffset, image, kIpOffset,
                             kWriteImageSize - kIpOffset) == 0);
 

@@ -29,7 +29,7 @@ TDemoDevices PlugDemoDevices(TVirtualHidBus& bus) {
     devices.Mouse = MakeVirtualMouse();
     devices.SilentModule = std::make_shared<TVirtualModule>(L"ZW-000103", SilentConfiguration());
     TVirtualModuleBehaviour silent;
-    silent.Silent = true;
+    silent.Faults.Silent = true;
     devices.SilentModule->SetBehaviour(silent);
 
     bus.Plug(devices.Keyboard);

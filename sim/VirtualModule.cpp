@@ -57,14 +57,11 @@ TFirmwareSettings SettingsOf(const TZorvanWifiConfiguration& configuration) {
 // The faults the firmware shows in answering request.
 TFirmwareFaults FaultsOf(const TVirtualModuleBehaviour& behaviour, const TFirmwareFrame& request) {
     const bool save = request.Code == TModuleFirmware::kSaveCode;
-    return {.Silent = behaviour.Silent || (behaviour.SilentOnSave && save),
-            .Ack = behaviour.RefuseSaves && save ? TModuleFirmware::kRefusedAck : behaviour.Ack,
-            .DamageChecksum = behaviour.DamageChecksum,
-            .ReplyChunkSize = behaviour.ReplyChunkSize,
-            .CountZeroReportFirst = behaviour.CountZeroReportFirst,
-            .ShortLoadReply = behaviour.ShortLoadReply,
-            .SaveReplyWithData = behaviour.SaveReplyWithData,
-            .EightByteFrame = behaviour.EightByteFrame};
+    TFirmwareFaults faults = behaviour.Faults;
+    faults.Silent = faults.Silent || (behaviour.SilentOnSave && save);
+    if (behaviour.RefuseSaves && save)
+        faults.Ack = TModuleFirmware::kRefusedAck;
+    return faults;
 }
 
 TZorvanWifiConfiguration ConfigurationOf(const TFirmwareSettings& settings) {
@@ -104,7 +101,7 @@ void TVirtualModule::SetConfiguration(const TZorvanWifiConfiguration& configurat
 }
 
 void TVirtualModule::SetBehaviour(const TVirtualModuleBehaviour& behaviour) {
-    if (behaviour.ReplyChunkSize == 0 || behaviour.ReplyChunkSize > kMaxChunkSize)
+    if (behaviour.Faults.ReplyChunkSize == 0 || behaviour.Faults.ReplyChunkSize > kMaxChunkSize)
         throw Exception("A virtual module's reply chunk size must be 1 to 63.");
     m_behaviour = behaviour;
     m_acceptedWrites = 0;
@@ -120,7 +117,7 @@ void TVirtualModule::QueueStaleReply() {
     stale.Ssid = kStaleSsid;
     const TFirmwareFrame reply{kHostAddress, kHostTag, TModuleFirmware::kAcceptedAck,
                                stale.ReadImage()};
-    Send(TModuleFirmware::InputReports(reply.Bytes(), m_behaviour.ReplyChunkSize),
+    Send(TModuleFirmware::InputReports(reply.Bytes(), m_behaviour.Faults.ReplyChunkSize),
          std::chrono::milliseconds::zero());
 }
 

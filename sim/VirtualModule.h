@@ -16,23 +16,11 @@
 // field applies to each request until changed. The reply's faults are the
 // firmware's own (TFirmwareFaults); the rest belong to the device around it.
 struct TVirtualModuleBehaviour {
-    // Sends no reply at all (a save is still stored when Ack is 0).
-    bool Silent = false;
     // The reply becomes readable only this long after the request, on the bus clock.
     std::chrono::milliseconds ReplyDelay{0};
-    // The acknowledgement of a well-formed request; anything but 0 refuses it
-    // (a refused save is not stored).
-    uint8_t Ack = 0x00;
-    // The reply's checksum byte is wrong.
-    bool DamageChecksum = false;
-    // Reply bytes per input report, 1 to 63: below 63 a reply takes more reports.
-    size_t ReplyChunkSize = 63;
-    // An input report with count byte 0 goes out ahead of the reply.
-    bool CountZeroReportFirst = false;
-    // A load is answered with a 75-byte image.
-    bool ShortLoadReply = false;
-    // A save is answered with one data byte.
-    bool SaveReplyWithData = false;
+    // The firmware's faults in every reply: Silent still stores a save when
+    // Ack is 0; ReplyChunkSize must be 1 to 63.
+    TFirmwareFaults Faults{};
     // A save gets no reply, as when the reply is lost on the way; it is still
     // stored when Ack is 0. Loads are answered.
     bool SilentOnSave = false;
@@ -41,8 +29,6 @@ struct TVirtualModuleBehaviour {
     // A save is acknowledged but not stored, as by a module whose storage
     // failed; loads answer what it held before.
     bool ForgetSaves = false;
-    // The reply is the 8-byte frame without a code byte: 2A 61 00 04 <address> <tag> <checksum> 0D.
-    bool EightByteFrame = false;
     // The module leaves the bus as soon as a complete request has arrived.
     bool UnplugOnRequest = false;
     // Writes accepted, counted from SetBehaviour, before every further write
@@ -82,7 +68,7 @@ public:
     void SetConfiguration(const TZorvanWifiConfiguration& configuration);
 
     const TVirtualModuleBehaviour& Behaviour() const { return m_behaviour; }
-    // Throws Exception for a ReplyChunkSize outside 1 to 63.
+    // Throws Exception for a Faults.ReplyChunkSize outside 1 to 63.
     void SetBehaviour(const TVirtualModuleBehaviour& behaviour);
 
     // Every output report received so far, in order, byte for byte as it came

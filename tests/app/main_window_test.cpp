@@ -622,7 +622,7 @@ void TMainWindowTest::enterPressesTheFocusedButton() {
     if (!module.isEmpty()) {
         auto plugged = Module(L"ZW-1");
         if (module == QStringLiteral("silent"))
-            SetBehaviour(*plugged, [](TVirtualModuleBehaviour& b) { b.Silent = true; });
+            SetBehaviour(*plugged, [](TVirtualModuleBehaviour& b) { b.Faults.Silent = true; });
         Plug(plugged);
         OpenWindow(1);
         Focus(0);
@@ -778,7 +778,7 @@ void TMainWindowTest::focusLoadsModule() {
 void TMainWindowTest::silentModuleLeavesEditor() {
     Plug(Module(L"ZW-1", StaticConfiguration()));
     auto silent = Module(L"ZW-2");
-    SetBehaviour(*silent, [](TVirtualModuleBehaviour& b) { b.Silent = true; });
+    SetBehaviour(*silent, [](TVirtualModuleBehaviour& b) { b.Faults.Silent = true; });
     Plug(silent);
     OpenWindow(2);
 
@@ -828,7 +828,7 @@ void TMainWindowTest::refusedSave() {
     Plug(module);
     OpenWindow(1);
     Focus(0);
-    SetBehaviour(*module, [](TVirtualModuleBehaviour& b) { b.Ack = 0x01; });
+    SetBehaviour(*module, [](TVirtualModuleBehaviour& b) { b.Faults.Ack = 0x01; });
 
     SetText("edtSSID", "other");
     Click("btnSave");
@@ -970,7 +970,7 @@ void TMainWindowTest::deviceChangeKeepsEdits() {
     const int rows = mouseLeaves ? 3 : 2;
     OpenWindow(rows);
     if (silent) {
-        SetBehaviour(*module, [](TVirtualModuleBehaviour& b) { b.Silent = true; });
+        SetBehaviour(*module, [](TVirtualModuleBehaviour& b) { b.Faults.Silent = true; });
         Focus(1);
         QCOMPARE(TakeMessages(), QStringList{kLoadFailed});
     } else {
@@ -1050,7 +1050,7 @@ void TMainWindowTest::passPhraseHintAndColour() {
 void TMainWindowTest::loadFailureShowsWithTheFocusedRowSelected() {
     Plug(Module(L"ZW-1", StaticConfiguration()));
     auto silent = Module(L"ZW-2");
-    SetBehaviour(*silent, [](TVirtualModuleBehaviour& b) { b.Silent = true; });
+    SetBehaviour(*silent, [](TVirtualModuleBehaviour& b) { b.Faults.Silent = true; });
     Plug(silent);
     OpenWindow(2);
     ClickRow(0);
@@ -1072,7 +1072,7 @@ void TMainWindowTest::loadFailureShowsWithTheFocusedRowSelected() {
 // made anew around the focused row, which is neither reloaded nor blamed again.
 void TMainWindowTest::deviceChangeWhileLoadFailureShows() {
     auto silent = Module(L"ZW-1");
-    SetBehaviour(*silent, [](TVirtualModuleBehaviour& b) { b.Silent = true; });
+    SetBehaviour(*silent, [](TVirtualModuleBehaviour& b) { b.Faults.Silent = true; });
     Plug(silent);
     Plug(Module(L"ZW-2"));
     OpenWindow(2);
@@ -1130,7 +1130,7 @@ void TMainWindowTest::exceptionReachesDefaultHandler() {
     Plug(good);
     Plug(broken);
     OpenWindow(2);
-    const auto breakModule = [](TVirtualModuleBehaviour& b) { b.EightByteFrame = true; };
+    const auto breakModule = [](TVirtualModuleBehaviour& b) { b.Faults.EightByteFrame = true; };
     if (entry != TEntry::kRowClick) {
         ClickRow(1);
         QCOMPARE(TakeMessages(), QStringList());
@@ -1231,7 +1231,7 @@ void TMainWindowTest::failedLoadNeverSavesAnotherModule() {
     OpenWindow(2);
     Focus(0);
     QVERIFY(SaveEnabled());
-    SetBehaviour(*second, [](TVirtualModuleBehaviour& b) { b.Silent = true; });
+    SetBehaviour(*second, [](TVirtualModuleBehaviour& b) { b.Faults.Silent = true; });
 
     Focus(1);
     QCOMPARE(TakeMessages(), QStringList{kLoadFailed});
@@ -1248,7 +1248,7 @@ void TMainWindowTest::failedLoadNeverSavesAnotherModule() {
     Click("btnLoad");
     QCOMPARE(TakeMessages(), QStringList{kLoadFailed});
     QVERIFY(!SaveEnabled());
-    SetBehaviour(*second, [](TVirtualModuleBehaviour& b) { b.Silent = false; });
+    SetBehaviour(*second, [](TVirtualModuleBehaviour& b) { b.Faults.Silent = false; });
     Click("btnLoad");
     QCOMPARE(TakeMessages(), QStringList());
     QCOMPARE(Text("edtSSID"), QStringLiteral("HELMARK-LAB"));
@@ -1258,7 +1258,7 @@ void TMainWindowTest::failedLoadNeverSavesAnotherModule() {
     QVERIFY(second->Configuration() == TVirtualModule::DefaultConfiguration());
 
     // Back on A after a failed load of A: its row too is off limits until it loads.
-    SetBehaviour(*first, [](TVirtualModuleBehaviour& b) { b.Silent = true; });
+    SetBehaviour(*first, [](TVirtualModuleBehaviour& b) { b.Faults.Silent = true; });
     Focus(0);
     QCOMPARE(TakeMessages(), QStringList{kLoadFailed});
     QVERIFY(!SaveEnabled());
@@ -1312,7 +1312,7 @@ void TMainWindowTest::saveVerifiesByLoadingBack() {
         [](TVirtualModuleBehaviour& b) { b.ForgetSaves = true; },
         [](TVirtualModuleBehaviour& b) { b.RefuseSaves = true; },
         [](TVirtualModuleBehaviour& b) { b.SilentOnSave = true; },
-        [](TVirtualModuleBehaviour& b) { b.Silent = true; },
+        [](TVirtualModuleBehaviour& b) { b.Faults.Silent = true; },
         [](TVirtualModuleBehaviour& b) { b.UnplugOnRequest = true; },
     };
     SetBehaviour(*module, faults[fault]);
@@ -1349,13 +1349,13 @@ void TMainWindowTest::loadFailureSaysWhy() {
     Plug(module);
     OpenWindow(1);
     void (*const faults[])(TVirtualModule&) = {
-        [](TVirtualModule& m) { SetBehaviour(m, [](auto& b) { b.Silent = true; }); },
-        [](TVirtualModule& m) { SetBehaviour(m, [](auto& b) { b.Ack = 0x05; }); },
-        [](TVirtualModule& m) { SetBehaviour(m, [](auto& b) { b.DamageChecksum = true; }); },
-        [](TVirtualModule& m) { SetBehaviour(m, [](auto& b) { b.ShortLoadReply = true; }); },
+        [](TVirtualModule& m) { SetBehaviour(m, [](auto& b) { b.Faults.Silent = true; }); },
+        [](TVirtualModule& m) { SetBehaviour(m, [](auto& b) { b.Faults.Ack = 0x05; }); },
+        [](TVirtualModule& m) { SetBehaviour(m, [](auto& b) { b.Faults.DamageChecksum = true; }); },
+        [](TVirtualModule& m) { SetBehaviour(m, [](auto& b) { b.Faults.ShortLoadReply = true; }); },
         [](TVirtualModule& m) { SetBehaviour(m, [](auto& b) { b.WritesBeforeFailure = 0; }); },
         [](TVirtualModule& m) {
-            SetBehaviour(m, [](auto& b) { b.Silent = true; });
+            SetBehaviour(m, [](auto& b) { b.Faults.Silent = true; });
             m.QueueStaleReply();
         },
     };

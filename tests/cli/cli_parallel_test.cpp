@@ -44,7 +44,8 @@ TEST_F(CliParallelTest, EveryModuleGetsItsOwnSettingsAndNoOneElses) {
     for (const TDeviceEntry& entry : devices) {
         modules.push_back(&entry);
         TSettingsChange change;
-        change.Ssid = "Unit-" + entry.SerialNumber;
+        change.Values.Ssid = "Unit-" + entry.SerialNumber;
+        change.Give(TConfigurationField::Ssid);
         changes.push_back({change, {}});
     }
     const std::vector<TModuleOutcome> written =
@@ -74,8 +75,8 @@ TEST_F(CliParallelTest, EveryModuleGetsItsOwnSettingsAndNoOneElses) {
 }
 
 TEST_F(CliParallelTest, OneRunWritesThemAllAndReportsEachInOrder) {
-    m_modules[3]->SetBehaviour({.Silent = true});
-    m_modules[7]->SetBehaviour({.ReplyDelay = 2ms, .Ack = 0x02});
+    m_modules[3]->SetBehaviour({.Faults = {.Silent = true}});
+    m_modules[7]->SetBehaviour({.ReplyDelay = 2ms, .Faults = {.Ack = 0x02}});
     const TRun run = Run({"set", "all", "--ssid", "Fleet"});
     EXPECT_EQ(run.Code, TExitCode::ModuleFailed);
     std::string expected;

@@ -155,7 +155,7 @@ TEST_F(CliProvisionTest, TableGivesEachSerialItsOwnSettings) {
 TEST_F(CliProvisionTest, StopsWhenAskedAndSummarisesTheRun) {
     m_bus.Plug(Module(L"ZW-1"));
     const auto silent = Module(L"ZW-2");
-    silent->SetBehaviour({.Silent = true});
+    silent->SetBehaviour({.Faults = {.Silent = true}});
     m_bus.Plug(silent);
     m_stop = TWakeUp::Create();
     ASSERT_NE(m_stop, nullptr);

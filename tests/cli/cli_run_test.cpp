@@ -145,7 +145,7 @@ TEST_F(CliRunTest, OneFailingModuleDoesNotStopTheOthers) {
 
 TEST_F(CliRunTest, DamagedReplyFailsOnlyItsModule) {
     TVirtualModuleBehaviour codeless;
-    codeless.EightByteFrame = true;
+    codeless.Faults.EightByteFrame = true;
     m_demo.LabModule->SetBehaviour(codeless);
     const TRun run = Run({"show", "1", "2"});
     EXPECT_EQ(run.Code, TExitCode::ModuleFailed);
@@ -181,7 +181,7 @@ TEST_F(CliRunTest, ASaveWithoutAcknowledgementIsLoadedBackOnce) {
          "failed",
          "not saved: no acknowledgement, and the module loaded back holds other settings"},
         {"reply with data",
-         {.SaveReplyWithData = true},
+         {.Faults = {.SaveReplyWithData = true}},
          {},
          "unacknowledged",
          "saved, but the module did not acknowledge it"},

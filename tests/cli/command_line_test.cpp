@@ -39,11 +39,11 @@ TEST(CommandLineTest, ReadsVerbsDevicesAndOptions) {
     }
     {
         TCliCommand c = command(TVerb::Set, {"all"});
-        c.Settings.Ssid = "Lab";
-        c.Settings.Security = "WPA2 (AES)";
-        c.Settings.Dhcp = "off";
-        c.Settings.Ip = "10.0.0.1";
-        c.Settings.Mask = "255.0.0.0";
+        c.Settings[TConfigurationField::Ssid] = "Lab";
+        c.Settings[TConfigurationField::Security] = "WPA2 (AES)";
+        c.Settings[TConfigurationField::Dhcp] = "off";
+        c.Settings[TConfigurationField::Ip] = "10.0.0.1";
+        c.Settings[TConfigurationField::Mask] = "255.0.0.0";
         c.PasswordStdin = true;
         c.NoVerify = true;
         rows.push_back({"set with both value forms",
@@ -53,12 +53,12 @@ TEST(CommandLineTest, ReadsVerbsDevicesAndOptions) {
     }
     {
         TCliCommand c = command(TVerb::Set, {"1"});
-        c.Settings.Ssid = "-dash";
+        c.Settings[TConfigurationField::Ssid] = "-dash";
         rows.push_back({"a value may begin with a dash", {"set", "1", "--ssid", "-dash"}, c});
     }
     {
         TCliCommand c = command(TVerb::Set, {"1"});
-        c.Settings.Ssid = "";
+        c.Settings[TConfigurationField::Ssid] = "";
         rows.push_back({"an empty value", {"set", "1", "--ssid="}, c});
     }
     {
@@ -85,13 +85,13 @@ TEST(CommandLineTest, ReadsVerbsDevicesAndOptions) {
     rows.push_back({"help verb", {"help"}, command(TVerb::Help)});
     {
         TCliCommand c = command(TVerb::Set, {"1"});
-        c.Settings.Ssid = "--virtual";
+        c.Settings[TConfigurationField::Ssid] = "--virtual";
         rows.push_back(
             {"an option name as a value, written with =", {"set", "1", "--ssid=--virtual"}, c});
     }
     {
         TCliCommand c = command(TVerb::Provision);
-        c.Settings.Dhcp = "off";
+        c.Settings[TConfigurationField::Dhcp] = "off";
         c.TableFile = "t.jsonl";
         c.Debug = c.Force = true;
         rows.push_back({"provision",
@@ -117,11 +117,7 @@ TEST(CommandLineTest, ReadsVerbsDevicesAndOptions) {
         EXPECT_EQ(actual.NoVerify, expected.NoVerify);
         EXPECT_EQ(actual.PasswordStdin, expected.PasswordStdin);
         EXPECT_EQ(actual.PasswordFile, expected.PasswordFile);
-        EXPECT_EQ(actual.Settings.Ssid, expected.Settings.Ssid);
-        EXPECT_EQ(actual.Settings.Security, expected.Settings.Security);
-        EXPECT_EQ(actual.Settings.Dhcp, expected.Settings.Dhcp);
-        EXPECT_EQ(actual.Settings.Ip, expected.Settings.Ip);
-        EXPECT_EQ(actual.Settings.Mask, expected.Settings.Mask);
+        EXPECT_EQ(actual.Settings.Values, expected.Settings.Values);
         EXPECT_EQ(actual.OutputFile, expected.OutputFile);
         EXPECT_EQ(actual.InputFile, expected.InputFile);
         EXPECT_EQ(actual.TableFile, expected.TableFile);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/CliError.h"
+#include "cli/CliJson.h"
 #include "cli/ConfigurationFile.h"
 #include "cli/JsonDocument.h"
 #include "cli/SecurityMode.h"
@@ -127,23 +128,27 @@ TEST(SecurityModeTest, ReadsCodesAndItemTexts) {
 
 TEST(SettingsValidationTest, AcceptsWhatTheModuleCanStore) {
     TSettingsText text;
-    text.Ssid = "Caf\xC3\xA9-" + std::string(25, 'x');  // 30 Latin-1 bytes, 31 UTF-8 bytes
-    text.Password = "";
-    text.Security = "wpa2mixed";
-    text.Dhcp = "ON";
-    text.Ip = "192.168.001.$0A";  // the window's parser: leading zeros and hex octets
-    text.Mask = "255.255.255.0";
+    text[TConfigurationField::Ssid] =
+        "Caf\xC3\xA9-" + std::string(25, 'x');  // 30 Latin-1 bytes, 31 UTF-8 bytes
+    text[TConfigurationField::Password] = "";
+    text[TConfigurationField::Security] = "wpa2mixed";
+    text[TConfigurationField::Dhcp] = "ON";
+    text[TConfigurationField::Ip] =
+        "192.168.001.$0A";  // the window's parser: leading zeros and hex octets
+    text[TConfigurationField::Mask] = "255.255.255.0";
     const TSettingsChange change = ValidateSettings(text);
-    EXPECT_EQ(change.Ssid, "Caf\xE9-" + std::string(25, 'x'));
-    EXPECT_EQ(change.Password, "");
-    EXPECT_EQ(change.Security, 7);
-    EXPECT_EQ(change.Dhcp, true);
-    EXPECT_EQ(change.Ip, (TIpOctets{192, 168, 1, 10}));
-    EXPECT_EQ(change.Mask, (TIpOctets{255, 255, 255, 0}));
+    for (const TFieldDescription& field : kConfigurationFields)
+        EXPECT_TRUE(change.Has(field.Field)) << field.Key;
+    EXPECT_EQ(change.Values.Ssid, "Caf\xE9-" + std::string(25, 'x'));
+    EXPECT_EQ(change.Values.Password, "");
+    EXPECT_EQ(change.Values.Security, 7);
+    EXPECT_EQ(change.Values.Dhcp, true);
+    EXPECT_EQ(change.Values.Ip, (TIpOctets{192, 168, 1, 10}));
+    EXPECT_EQ(change.Values.Mask, (TIpOctets{255, 255, 255, 0}));
 
     const TSettingsChange nothing = ValidateSettings({});
-    EXPECT_FALSE(nothing.Ssid || nothing.Password || nothing.Security || nothing.Dhcp ||
-                 nothing.Ip || nothing.Mask);
+    for (const TFieldDescription& field : kConfigurationFields)
+        EXPECT_FALSE(nothing.Has(field.Field)) << field.Key;
 }
 
 TEST(SettingsValidationTest, RejectsWhatTheModuleWouldChangeOrCannotStore) {
@@ -154,19 +159,19 @@ TEST(SettingsValidationTest, RejectsWhatTheModuleWouldChangeOrCannotStore) {
     };
     const auto ssid = [](std::string value) {
         TSettingsText t;
-        t.Ssid = std::move(value);
+        t[TConfigurationField::Ssid] = std::move(value);
         return t;
     };
     TSettingsText longPassword;
-    longPassword.Password = std::string(31, 'p');
+    longPassword[TConfigurationField::Password] = std::string(31, 'p');
     TSettingsText badSecurity;
-    badSecurity.Security = "wpa3";
+    badSecurity[TConfigurationField::Security] = "wpa3";
     TSettingsText badDhcp;
-    badDhcp.Dhcp = "yes";
+    badDhcp[TConfigurationField::Dhcp] = "yes";
     TSettingsText shortIp;
-    shortIp.Ip = "192.168.1";
+    shortIp[TConfigurationField::Ip] = "192.168.1";
     TSettingsText bigOctet;
-    bigOctet.Mask = "255.255.256.0";
+    bigOctet[TConfigurationField::Mask] = "255.255.256.0";
     const std::vector<TRow> rows = {
         {"31 bytes", ssid(std::string(31, 's')), "SSID: at most 30 characters, 31 given"},
         {"30 characters but 31 bytes in Latin-1", ssid("\xC3\xA9" + std::string(30, 'x')),
@@ -197,7 +202,7 @@ TEST(SettingsValidationTest, RejectsWhatTheModuleWouldChangeOrCannotStore) {
 
 TEST(SettingsValidationTest, RefusedPassPhraseShowsNoneOfItsCharacters) {
     TSettingsText text;
-    text.Password = "Pass\xE2\x82\xACword";
+    text[TConfigurationField::Password] = "Pass\xE2\x82\xACword";
     try {
         ValidateSettings(text);
         ADD_FAILURE() << "accepted";
@@ -217,8 +222,10 @@ TEST(SettingsValidationTest, ApplyChangesOnlyGivenFieldsAndComparisonNamesTheOth
     configuration.Ip = {10, 0, 0, 1};
     configuration.Mac = {1, 2, 3, 4, 5, 6};
     TSettingsChange change;
-    change.Ssid = "New";
-    change.Dhcp = true;
+    change.Values.Ssid = "New";
+    change.Give(TConfigurationField::Ssid);
+    change.Values.Dhcp = true;
+    change.Give(TConfigurationField::Dhcp);
     TZorvanWifiConfiguration changed = configuration;
     ApplySettings(change, changed);
     EXPECT_EQ(changed.Ssid, "New");
@@ -296,17 +303,37 @@ TEST(ConfigurationFileTest, ReadsTheExportShape) {
     const TSettingsText text = FromJson(R"json({
         "ssid": "Caf\u00e9", "passwordSet": true, "security": 5, "securityName": "WPA2 (AES)",
         "dhcp": false, "ip": "192.168.1.50", "mask": "255.255.255.0", "mac": "02-48-4D-00-00-01"})json");
-    EXPECT_EQ(text.Ssid, "Caf\xC3\xA9");
-    EXPECT_FALSE(text.Password);
-    EXPECT_EQ(text.Security, "5");
-    EXPECT_EQ(text.Dhcp, "off");
-    EXPECT_EQ(text.Ip, "192.168.1.50");
-    EXPECT_EQ(text.Mask, "255.255.255.0");
+    using F = TConfigurationField;
+    EXPECT_EQ(text[F::Ssid], "Caf\xC3\xA9");
+    EXPECT_FALSE(text[F::Password]);
+    EXPECT_EQ(text[F::Security], "5");
+    EXPECT_EQ(text[F::Dhcp], "off");
+    EXPECT_EQ(text[F::Ip], "192.168.1.50");
+    EXPECT_EQ(text[F::Mask], "255.255.255.0");
 
     const TSettingsText partial = FromJson(R"({"security": "wpa2aes", "password": "p"})");
-    EXPECT_EQ(partial.Security, "wpa2aes");
-    EXPECT_EQ(partial.Password, "p");
-    EXPECT_FALSE(partial.Ssid || partial.Dhcp || partial.Ip || partial.Mask);
+    EXPECT_EQ(partial[F::Security], "wpa2aes");
+    EXPECT_EQ(partial[F::Password], "p");
+    EXPECT_FALSE(partial[F::Ssid] || partial[F::Dhcp] || partial[F::Ip] || partial[F::Mask]);
+}
+
+// Every field as the tool writes it (with the pass phrase) is read back as
+// the same value: a row whose JSON form and reading disagree shows here.
+TEST(ConfigurationFileTest, EveryFieldSurvivesItsJsonForm) {
+    const TZorvanWifiConfiguration record{.Ssid = "Caf\xE9",
+                                          .Password = "pass phrase",
+                                          .Security = 6,
+                                          .Dhcp = true,
+                                          .Ip = {192, 168, 7, 9},
+                                          .Mask = {255, 255, 0, 0},
+                                          .Mac = {}};
+    const TSettingsChange change =
+        ValidateSettings(SettingsFromJson(ConfigurationJson(record, true)));
+    for (const TFieldDescription& field : kConfigurationFields)
+        EXPECT_TRUE(change.Has(field.Field)) << field.Key;
+    TZorvanWifiConfiguration read;
+    ApplySettings(change, read);
+    EXPECT_EQ(read, record);
 }
 
 TEST(ConfigurationFileTest, RejectsMembersOfWrongKindOrName) {

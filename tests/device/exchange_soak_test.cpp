@@ -47,27 +47,29 @@ struct TFault {
 const TFault kFaults[] = {
     {"reply split over reports",
      [](auto&, auto& b, TRandom& random) {
-         b.ReplyChunkSize = std::uniform_int_distribution<size_t>(1, 62)(random);
+         b.Faults.ReplyChunkSize = std::uniform_int_distribution<size_t>(1, 62)(random);
      },
      true, true},
     {"stale reply queued", [](auto& module, auto&, TRandom&) { module.QueueStaleReply(); }, true,
      true},
-    {"unanswered", [](auto&, auto& b, TRandom&) { b.Silent = true; }, false, false},
+    {"unanswered", [](auto&, auto& b, TRandom&) { b.Faults.Silent = true; }, false, false},
     // Brought due after the exchange, so the next one meets it as a late reply.
     {"answered too late", [](auto&, auto& b, TRandom&) { b.ReplyDelay = kLate; }, false, false},
     {"refused",
      [](auto&, auto& b, TRandom& random) {
-         b.Ack = static_cast<uint8_t>(std::uniform_int_distribution<int>(1, 255)(random));
+         b.Faults.Ack = static_cast<uint8_t>(std::uniform_int_distribution<int>(1, 255)(random));
      },
      false, false},
-    {"damaged checksum", [](auto&, auto& b, TRandom&) { b.DamageChecksum = true; }, false, false},
-    {"count-0 report ahead", [](auto&, auto& b, TRandom&) { b.CountZeroReportFirst = true; }, false,
+    {"damaged checksum", [](auto&, auto& b, TRandom&) { b.Faults.DamageChecksum = true; }, false,
      false},
-    {"load reply of 75 bytes", [](auto&, auto& b, TRandom&) { b.ShortLoadReply = true; }, false,
-     true},
-    {"save reply with data", [](auto&, auto& b, TRandom&) { b.SaveReplyWithData = true; }, true,
+    {"count-0 report ahead", [](auto&, auto& b, TRandom&) { b.Faults.CountZeroReportFirst = true; },
+     false, false},
+    {"load reply of 75 bytes", [](auto&, auto& b, TRandom&) { b.Faults.ShortLoadReply = true; },
+     false, true},
+    {"save reply with data", [](auto&, auto& b, TRandom&) { b.Faults.SaveReplyWithData = true; },
+     true, false},
+    {"8-byte reply frame", [](auto&, auto& b, TRandom&) { b.Faults.EightByteFrame = true; }, false,
      false},
-    {"8-byte reply frame", [](auto&, auto& b, TRandom&) { b.EightByteFrame = true; }, false, false},
     {"unplugged mid-exchange", [](auto&, auto& b, TRandom&) { b.UnplugOnRequest = true; }, false,
      false},
     // A save request takes two reports: either may fail.

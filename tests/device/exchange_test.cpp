@@ -121,12 +121,12 @@ TEST_F(ExchangeTest, TransactHandsOverTheReplyDataAndCode) {
     EXPECT_EQ(ack, kAccepted);
 
     // A refusal is still a reply.
-    SetFault(*m_module, [](TVirtualModuleBehaviour& b) { b.Ack = 0x05; });
+    SetFault(*m_module, [](TVirtualModuleBehaviour& b) { b.Faults.Ack = 0x05; });
     ASSERT_TRUE(Transact(Link(), kRequestAddress, kRequestTag, kLoadCode, "", reply, ack, kNoWait));
     EXPECT_EQ(reply, "");
     EXPECT_EQ(ack, 0x05);
 
-    SetFault(*m_module, [](TVirtualModuleBehaviour& b) { b.Silent = true; });
+    SetFault(*m_module, [](TVirtualModuleBehaviour& b) { b.Faults.Silent = true; });
     reply = "left over";
     ack = 0x77;
     EXPECT_FALSE(
@@ -142,18 +142,19 @@ TEST(ExchangeFailureTest, EveryFaultFailsTheExchange) {
         TFault fault;
     };
     const Row rows[] = {
-        {"load refused with code 0x01", false, [](auto& b) { b.Ack = 0x01; }},
-        {"load reply of 75 bytes", false, [](auto& b) { b.ShortLoadReply = true; }},
-        {"load unanswered", false, [](auto& b) { b.Silent = true; }},
+        {"load refused with code 0x01", false, [](auto& b) { b.Faults.Ack = 0x01; }},
+        {"load reply of 75 bytes", false, [](auto& b) { b.Faults.ShortLoadReply = true; }},
+        {"load unanswered", false, [](auto& b) { b.Faults.Silent = true; }},
         {"load answered too late", false, [](auto& b) { b.ReplyDelay = kLate; }},
-        {"load reply with a damaged checksum", false, [](auto& b) { b.DamageChecksum = true; }},
+        {"load reply with a damaged checksum", false,
+         [](auto& b) { b.Faults.DamageChecksum = true; }},
         {"load reply behind a count-0 report", false,
-         [](auto& b) { b.CountZeroReportFirst = true; }},
+         [](auto& b) { b.Faults.CountZeroReportFirst = true; }},
         {"load request not sent", false, [](auto& b) { b.WritesBeforeFailure = 0; }},
         {"module unplugged during the load", false, [](auto& b) { b.UnplugOnRequest = true; }},
-        {"save refused with code 0x01", true, [](auto& b) { b.Ack = 0x01; }},
-        {"save reply with one data byte", true, [](auto& b) { b.SaveReplyWithData = true; }},
-        {"save unanswered", true, [](auto& b) { b.Silent = true; }},
+        {"save refused with code 0x01", true, [](auto& b) { b.Faults.Ack = 0x01; }},
+        {"save reply with one data byte", true, [](auto& b) { b.Faults.SaveReplyWithData = true; }},
+        {"save unanswered", true, [](auto& b) { b.Faults.Silent = true; }},
         {"save request half sent", true, [](auto& b) { b.WritesBeforeFailure = 1; }},
         {"save request taken short", true,
          [](auto& b) {
@@ -182,7 +183,7 @@ TEST(ExchangeSuccessTest, ReplySplitOverManyReportsIsJoined) {
         SCOPED_TRACE(chunk);
         const auto module = std::make_shared<TVirtualModule>();
         TVirtualLink virtualLink(module);
-        SetFault(*module, [chunk](TVirtualModuleBehaviour& b) { b.ReplyChunkSize = chunk; });
+        SetFault(*module, [chunk](TVirtualModuleBehaviour& b) { b.Faults.ReplyChunkSize = chunk; });
         TZorvanWifiConfiguration record;
         EXPECT_TRUE(LoadConfiguration(&virtualLink.Link(), record, kNoWait));
         EXPECT_EQ(record.Ssid, TVirtualModule::DefaultConfiguration().Ssid);
@@ -213,7 +214,7 @@ TEST(ExchangeLeftoverTest, ReplyLeftQueuedIsDiscardedByTheNextExchange) {
     };
     const Row rows[] = {
         {"answer that came too late", [](auto& b) { b.ReplyDelay = kLate; }},
-        {"reply behind a count-0 report", [](auto& b) { b.CountZeroReportFirst = true; }},
+        {"reply behind a count-0 report", [](auto& b) { b.Faults.CountZeroReportFirst = true; }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -243,7 +244,7 @@ TEST(ExchangeFaultSequenceTest, LateAcknowledgementNeverAnswersALaterSave) {
         const char* stored;  // the name the module holds afterwards
     };
     const Row rows[] = {
-        {"second save refused", [](auto& b) { b.Ack = 0x01; }, "first"},
+        {"second save refused", [](auto& b) { b.Faults.Ack = 0x01; }, "first"},
         {"second request never sent", [](auto& b) { b.WritesBeforeFailure = 0; }, "first"},
         {"second request taken short",
          [](auto& b) {
@@ -251,7 +252,7 @@ TEST(ExchangeFaultSequenceTest, LateAcknowledgementNeverAnswersALaterSave) {
              b.ShortWrites = true;
          },
          "first"},
-        {"second save stored but unanswered", [](auto& b) { b.Silent = true; }, "second"},
+        {"second save stored but unanswered", [](auto& b) { b.Faults.Silent = true; }, "second"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -259,7 +260,7 @@ TEST(ExchangeFaultSequenceTest, LateAcknowledgementNeverAnswersALaterSave) {
         TVirtualLink virtualLink(module);
         SetFault(*module, [](TVirtualModuleBehaviour& b) {
             b.ReplyDelay = kLate;
-            b.CountZeroReportFirst = true;
+            b.Faults.CountZeroReportFirst = true;
         });
         TZorvanWifiConfiguration first = EditedConfiguration();
         first.Ssid = "first";
@@ -312,26 +313,26 @@ TEST(ExchangeEarlyReplyTest, PlainFormsAnswerWhatTheFullWaitAnswers) {
     };
     const Row rows[] = {
         {"prompt reply", faults([](auto&) {})},
-        {"reply one byte per report", faults([](auto& b) { b.ReplyChunkSize = 1; })},
+        {"reply one byte per report", faults([](auto& b) { b.Faults.ReplyChunkSize = 1; })},
         {"reply within the wait, split", faults([](auto& b) {
              b.ReplyDelay = 10ms;
-             b.ReplyChunkSize = 5;
+             b.Faults.ReplyChunkSize = 5;
          })},
         {"reply after the wait", faults([](auto& b) { b.ReplyDelay = kLate; })},
-        {"refused", faults([](auto& b) { b.Ack = 0x01; })},
-        {"damaged checksum", faults([](auto& b) { b.DamageChecksum = true; })},
+        {"refused", faults([](auto& b) { b.Faults.Ack = 0x01; })},
+        {"damaged checksum", faults([](auto& b) { b.Faults.DamageChecksum = true; })},
         {"damaged checksum, split", faults([](auto& b) {
-             b.DamageChecksum = true;
-             b.ReplyChunkSize = 3;
+             b.Faults.DamageChecksum = true;
+             b.Faults.ReplyChunkSize = 3;
          })},
         {"count-0 report ahead of the reply",
-         faults([](auto& b) { b.CountZeroReportFirst = true; })},
-        {"codeless frame", faults([](auto& b) { b.EightByteFrame = true; })},
+         faults([](auto& b) { b.Faults.CountZeroReportFirst = true; })},
+        {"codeless frame", faults([](auto& b) { b.Faults.EightByteFrame = true; })},
         {"short load image, data on the save reply", faults([](auto& b) {
-             b.ShortLoadReply = true;
-             b.SaveReplyWithData = true;
+             b.Faults.ShortLoadReply = true;
+             b.Faults.SaveReplyWithData = true;
          })},
-        {"stored but unanswered", faults([](auto& b) { b.Silent = true; })},
+        {"stored but unanswered", faults([](auto& b) { b.Faults.Silent = true; })},
         {"request taken short", faults([](auto& b) {
              b.WritesBeforeFailure = 0;
              b.ShortWrites = true;
@@ -340,12 +341,12 @@ TEST(ExchangeEarlyReplyTest, PlainFormsAnswerWhatTheFullWaitAnswers) {
         {"stale reply, then a split reply",
          [](TVirtualModule& module) {
              module.QueueStaleReply();
-             SetFault(module, [](auto& b) { b.ReplyChunkSize = 2; });
+             SetFault(module, [](auto& b) { b.Faults.ReplyChunkSize = 2; });
          }},
         {"stale reply, then silence",
          [](TVirtualModule& module) {
              module.QueueStaleReply();
-             SetFault(module, [](auto& b) { b.Silent = true; });
+             SetFault(module, [](auto& b) { b.Faults.Silent = true; });
          }},
     };
     const auto plain = [](THidDevice* link, bool save) {
@@ -391,7 +392,7 @@ TEST_F(ExchangeTest, AReplyDueAfterTheWaitIsNotHeard) {
 }
 
 TEST_F(ExchangeTest, CodelessReplyFrameRaises) {
-    SetFault(*m_module, [](TVirtualModuleBehaviour& b) { b.EightByteFrame = true; });
+    SetFault(*m_module, [](TVirtualModuleBehaviour& b) { b.Faults.EightByteFrame = true; });
     TZorvanWifiConfiguration record;
     try {
         LoadConfiguration(Link(), record, kNoWait);

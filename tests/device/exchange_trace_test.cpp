@@ -238,27 +238,29 @@ TEST_F(ExchangeTraceTest, TellsWhyAnExchangeFailed) {
         bool finishedEarly;
     };
     const std::vector<TRow> rows = {
-        {"silent", [](TVirtualModule& m) { m.SetBehaviour({.Silent = true}); }, kShortWaitMs,
-         TExchangeFailure::NoReply, false},
+        {"silent", [](TVirtualModule& m) { m.SetBehaviour({.Faults = {.Silent = true}}); },
+         kShortWaitMs, TExchangeFailure::NoReply, false},
         {"stale reply, then silent",
          [](TVirtualModule& m) {
-             m.SetBehaviour({.Silent = true});
+             m.SetBehaviour({.Faults = {.Silent = true}});
              m.QueueStaleReply();
          },
          kShortWaitMs, TExchangeFailure::StaleReply, false},
-        {"refused", [](TVirtualModule& m) { m.SetBehaviour({.Ack = 0x05}); }, kLongWaitMs,
-         TExchangeFailure::Refused, true},
-        {"damaged checksum", [](TVirtualModule& m) { m.SetBehaviour({.DamageChecksum = true}); },
+        {"refused", [](TVirtualModule& m) { m.SetBehaviour({.Faults = {.Ack = 0x05}}); },
+         kLongWaitMs, TExchangeFailure::Refused, true},
+        {"damaged checksum",
+         [](TVirtualModule& m) { m.SetBehaviour({.Faults = {.DamageChecksum = true}}); },
          kShortWaitMs, TExchangeFailure::DamagedFrame, false},
-        {"short image", [](TVirtualModule& m) { m.SetBehaviour({.ShortLoadReply = true}); },
+        {"short image",
+         [](TVirtualModule& m) { m.SetBehaviour({.Faults = {.ShortLoadReply = true}}); },
          kLongWaitMs, TExchangeFailure::UnexpectedData, true},
         {"write fails", [](TVirtualModule& m) { m.SetBehaviour({.WritesBeforeFailure = 0}); },
          kLongWaitMs, TExchangeFailure::WriteFailed, false},
         // The collection stops at the count-0 report, as the full wait's does:
         // nothing can change the outcome any more.
         {"count 0 report ahead of the reply",
-         [](TVirtualModule& m) { m.SetBehaviour({.CountZeroReportFirst = true}); }, kLongWaitMs,
-         TExchangeFailure::NoReply, true},
+         [](TVirtualModule& m) { m.SetBehaviour({.Faults = {.CountZeroReportFirst = true}}); },
+         kLongWaitMs, TExchangeFailure::NoReply, true},
     };
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.name);
@@ -276,11 +278,11 @@ TEST_F(ExchangeTraceTest, TellsWhyAnExchangeFailed) {
 }
 
 TEST_F(ExchangeTraceTest, FaultsInARowAreEachJudgedOnTheirOwn) {
-    m_module->SetBehaviour({.Silent = true});
+    m_module->SetBehaviour({.Faults = {.Silent = true}});
     m_module->QueueStaleReply();
     TZorvanWifiConfiguration record;
     EXPECT_FALSE(LoadConfiguration(&m_virtual.Link(), record, Options(kShortWaitMs)));
-    m_module->SetBehaviour({.Ack = 0x01});
+    m_module->SetBehaviour({.Faults = {.Ack = 0x01}});
     EXPECT_FALSE(SaveConfiguration(&m_virtual.Link(), record, Options(kLongWaitMs)));
     m_module->SetBehaviour({});
     EXPECT_TRUE(LoadConfiguration(&m_virtual.Link(), record, Options(kLongWaitMs)));
@@ -295,7 +297,7 @@ TEST_F(ExchangeTraceTest, FaultsInARowAreEachJudgedOnTheirOwn) {
 }
 
 TEST_F(ExchangeTraceTest, CodelessFrameRaisesAndIsReportedAsDamaged) {
-    m_module->SetBehaviour({.EightByteFrame = true});
+    m_module->SetBehaviour({.Faults = {.EightByteFrame = true}});
     TZorvanWifiConfiguration record;
     EXPECT_THROW(LoadConfiguration(&m_virtual.Link(), record, Options(kLongWaitMs)), Exception);
     ASSERT_EQ(m_recorder.Summaries.size(), 1u);

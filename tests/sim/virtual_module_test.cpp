@@ -141,35 +141,35 @@ TEST_F(TVirtualModuleTest, ShowsTheFaultsItIsToldTo) {
             check;
     };
     const TRow rows[] = {
-        {"silent", [](auto& b) { b.Silent = true; }, false,
+        {"silent", [](auto& b) { b.Faults.Silent = true; }, false,
          [](auto& reports, auto&) { EXPECT_TRUE(reports.empty()); }},
-        {"refused", [](auto& b) { b.Ack = 0x01; }, false,
+        {"refused", [](auto& b) { b.Faults.Ack = 0x01; }, false,
          [](auto&, auto& reply) { EXPECT_EQ(reply, HexBytes("2A 61 00 05 31 00 01 3D 0D")); }},
-        {"damaged checksum", [](auto& b) { b.DamageChecksum = true; }, false,
+        {"damaged checksum", [](auto& b) { b.Faults.DamageChecksum = true; }, false,
          [&](auto&, auto& reply) {
              EXPECT_EQ(reply.size(), goodLoadReply.size());
              EXPECT_EQ(ValidateFrame(reply), kFrameBadChecksum);
          }},
-        {"split into 10-byte reports", [](auto& b) { b.ReplyChunkSize = 10; }, false,
+        {"split into 10-byte reports", [](auto& b) { b.Faults.ReplyChunkSize = 10; }, false,
          [&](auto& reports, auto& reply) {
              EXPECT_EQ(reports.size(), 9u);
              EXPECT_EQ(reply, goodLoadReply);
          }},
-        {"count-0 report first", [](auto& b) { b.CountZeroReportFirst = true; }, false,
+        {"count-0 report first", [](auto& b) { b.Faults.CountZeroReportFirst = true; }, false,
          [&](auto& reports, auto& reply) {
              ASSERT_EQ(reports.size(), 3u);
              EXPECT_EQ(reports[0], std::string(kReportLength, '\0'));
              EXPECT_EQ(reply, goodLoadReply);
          }},
-        {"75-byte load reply", [](auto& b) { b.ShortLoadReply = true; }, false,
+        {"75-byte load reply", [](auto& b) { b.Faults.ShortLoadReply = true; }, false,
          [](auto&, auto& reply) {
              TVelkorFormat97 frame;
              ASSERT_TRUE(FindFrame(reply, frame));
              EXPECT_EQ(frame.Data.size(), 75u);
          }},
-        {"save reply with data", [](auto& b) { b.SaveReplyWithData = true; }, true,
+        {"save reply with data", [](auto& b) { b.Faults.SaveReplyWithData = true; }, true,
          [](auto&, auto& reply) { EXPECT_EQ(reply, HexBytes("2A 61 00 06 31 00 00 00 3D 0D")); }},
-        {"8-byte frame", [](auto& b) { b.EightByteFrame = true; }, false,
+        {"8-byte frame", [](auto& b) { b.Faults.EightByteFrame = true; }, false,
          [](auto&, auto& reply) { EXPECT_EQ(reply, HexBytes("2A 61 00 04 31 00 3F 0D")); }},
     };
     for (const TRow& row : rows) {
@@ -187,7 +187,7 @@ TEST_F(TVirtualModuleTest, ShowsTheFaultsItIsToldTo) {
 TEST_F(TVirtualModuleTest, RefusedSaveIsNotStored) {
     ASSERT_NE(m_device, nullptr);
     TVirtualModuleBehaviour refusing;
-    refusing.Ack = 0x02;
+    refusing.Faults.Ack = 0x02;
     m_module->SetBehaviour(refusing);
     TZorvanWifiConfiguration changed = TVirtualModule::DefaultConfiguration();
     changed.Ssid = "never stored";
@@ -308,7 +308,7 @@ TEST_F(TVirtualModuleTest, WritesReachTheModuleAsTheKernelPutsThemOnTheWire) {
 TEST_F(TVirtualModuleTest, RefusesAChunkSizeAReportCannotHold) {
     for (const size_t size : {size_t{0}, size_t{64}}) {
         TVirtualModuleBehaviour behaviour;
-        behaviour.ReplyChunkSize = size;
+        behaviour.Faults.ReplyChunkSize = size;
         EXPECT_THROW(m_module->SetBehaviour(behaviour), Exception);
     }
 }
