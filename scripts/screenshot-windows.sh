@@ -2,7 +2,9 @@
 # SPDX-License-Identifier: MIT
 # Runs the Windows demo under wine on Xvfb, with Qt's Windows platform, focuses
 # the first module so that its configuration shows, and writes the main window
-# to docs/main-window-windows.png, beside the Linux one (screenshot-main.sh).
+# to docs/main-window-windows.png, beside the Linux one (screenshot-main.sh);
+# then again at 200% on a 1280 x 1024 screen, where it opens fitted to the
+# screen with a scroll bar, to docs/main-window-windows-200.png.
 #   scripts/screenshot-windows.sh      (mingw build folder: build-mingw, or $BUILD_DIR)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -33,3 +35,17 @@ start_display "$display"
 pids+=($!)
 # wine starts slower, and the machine may be busy.
 shoot_first_module 3 docs/main-window-windows.png
+kill "${pids[-1]}"
+unset 'pids[-1]'
+/usr/lib/wine/wineserver64 --wait
+
+# wine passes no variable whose name starts with QT_ (wine 8.0): the scale
+# goes into the prefix's environment. Keys cannot reach a window that no
+# window manager activates, so no row is focused in this one.
+stop_display
+start_display "$display" 1280x1024x24
+/usr/lib/wine/wine64 reg add 'HKCU\Environment' /v QT_SCALE_FACTOR /d 2 /f
+/usr/lib/wine/wine64 "$build/app/zorvan-wifi-demo.exe" -platform windows:fontengine=freetype &
+pids+=($!)
+shoot_after_keys docs/main-window-windows-200.png
+/usr/lib/wine/wine64 reg delete 'HKCU\Environment' /v QT_SCALE_FACTOR /f

@@ -1,8 +1,8 @@
 // How the windows look on today's desktops, measured from their pixels: every text
 // readable under a light and a dark palette, pictures and icons drawn for the screen's
 // pixel ratio, and the main window within the screen's free area. ctest runs it twice: at
-// a pixel ratio of 1, and at 2 (QT_SCALE_FACTOR=2), where the offscreen screen of 800 x 800
-// pixels holds only 400 x 400 and the main window has to scroll.
+// a pixel ratio of 1, and at 2 (ZORVAN_PIXEL_RATIO=2), where the offscreen screen of 800 x
+// 800 pixels holds only 400 x 400 and the main window has to scroll.
 
 #include <QAction>
 #include <QComboBox>
@@ -35,6 +35,8 @@
 
 namespace {
 
+// The pixel ratio to draw at; unset: 1.
+constexpr char kPixelRatioVariable[] = "ZORVAN_PIXEL_RATIO";
 const QSize kMainWindowSize(762, 348);
 const QColor kLinkGreen(0, 135, 90);
 const QColor kPanelGreen(216, 236, 224);
@@ -188,6 +190,12 @@ private:
 };
 
 void TWindowLookTest::initTestCase() {
+    const QByteArray asked = qgetenv(kPixelRatioVariable);
+    const qreal ratio = asked.isEmpty() ? 1 : asked.toDouble();
+    QVERIFY2(qFuzzyCompare(qApp->devicePixelRatio(), ratio),
+             qPrintable(QStringLiteral("drawn at a pixel ratio of %1, not %2")
+                            .arg(qApp->devicePixelRatio())
+                            .arg(ratio)));
     m_palette = QApplication::palette();
     SetMessageSink([](const QString& text, const QString&) { QFAIL(qPrintable(text)); });
 }
@@ -460,6 +468,11 @@ void TWindowLookTest::mainWindowWithinTheScreen() {
 }
 
 int main(int argc, char** argv) {
+    // wine hands a program no variable whose name starts with QT_, so the ratio
+    // comes in a variable of ours.
+    const QByteArray ratio = qgetenv(kPixelRatioVariable);
+    if (!ratio.isEmpty())
+        qputenv("QT_SCALE_FACTOR", ratio);
     TZorvanApplication application(argc, argv);
     TWindowLookTest test;
     return QTest::qExec(&test, argc, argv);
