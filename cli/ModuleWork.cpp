@@ -16,9 +16,11 @@
 
 namespace {
 
-// Threads for one run: enough for a bench full of modules at once, few enough
-// that a mistaken "all" over a crowded bus does not flood the machine.
-constexpr size_t kMaxWorkers = 32;
+// Threads for one run: enough that fifty modules arriving together are all
+// written in one round (the time of a few), few enough that a mistaken "all"
+// over a crowded bus does not flood the machine. Each mostly sleeps in its
+// exchange's wait.
+constexpr size_t kMaxWorkers = 64;
 
 // Runs work(i) for i = 0 .. count - 1, on up to kMaxWorkers threads when
 // parallel. work must not throw.
