@@ -151,9 +151,7 @@ private slots:
         QVERIFY(rig.WaitForEvent("add").has_value());
 
         TfrmMain window(CreateHidDeviceController());
-        window.SetReplyWaitMs(kGuestReplyWaitMs);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(Shown(window));
         auto* const list = window.findChild<QTreeView*>(QStringLiteral("vstDevice"));
         QTRY_VERIFY_WITH_TIMEOUT(RowOf(*list, kForeignId) >= 0, kListTimeoutMs);
         QVERIFY2(list->isRowHidden(RowOf(*list, kForeignId), QModelIndex()),
@@ -199,8 +197,7 @@ private slots:
         m_messages.clear();
         ssid->clear();
         rig.SetBound(true);
-        QTRY_VERIFY_WITH_TIMEOUT(RowOf(*list, kGadgetId) >= 0, kListTimeoutMs);
-        FocusRow(*list, RowOf(*list, kGadgetId), window);
+        QVERIFY(FocusGadget(window));
         QVERIFY2(m_messages.isEmpty(), qPrintable(Told(rig)));
         QCOMPARE(ssid->text(), kNewName);
         QCOMPARE(rig.FirmwareStatus().Rejected, before.Rejected);
@@ -210,19 +207,13 @@ private slots:
     // save is called good only once the module loaded back holds it.
     void saveOnlyWhatTheModuleIsSeenToHold() {
         TGadgetRig rig;
-        rig.SetFirmwareMode(TFirmwareMode::Answer);
-        if (!rig.IsBound())
-            rig.SetBound(true);
+        PlugAnswering(rig);
         TfrmMain window(CreateHidDeviceController());
-        window.SetReplyWaitMs(kGuestReplyWaitMs);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        auto* const list = window.findChild<QTreeView*>(QStringLiteral("vstDevice"));
+        QVERIFY(Shown(window));
         auto* const load = window.findChild<QPushButton*>(QStringLiteral("btnLoad"));
         auto* const save = window.findChild<QPushButton*>(QStringLiteral("btnSave"));
         QVERIFY(!save->isEnabled());
-        QTRY_VERIFY_WITH_TIMEOUT(RowOf(*list, kGadgetId) >= 0, kListTimeoutMs);
-        FocusRow(*list, RowOf(*list, kGadgetId), window);
+        QVERIFY(FocusGadget(window));
         QVERIFY2(m_messages.isEmpty(), qPrintable(Told(rig)));
         QVERIFY(save->isEnabled());
 
@@ -268,18 +259,12 @@ private slots:
     // good is stored; no report of the two mixes on the wire.
     void windowAndToolTakeTurns() {
         TGadgetRig rig;
-        rig.SetFirmwareMode(TFirmwareMode::Answer);
-        if (!rig.IsBound())
-            rig.SetBound(true);
+        PlugAnswering(rig);
         TfrmMain window(CreateHidDeviceController());
-        window.SetReplyWaitMs(kGuestReplyWaitMs);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        auto* const list = window.findChild<QTreeView*>(QStringLiteral("vstDevice"));
+        QVERIFY(Shown(window));
         auto* const load = window.findChild<QPushButton*>(QStringLiteral("btnLoad"));
         auto* const ssid = window.findChild<QLineEdit*>(QStringLiteral("edtSSID"));
-        QTRY_VERIFY_WITH_TIMEOUT(RowOf(*list, kGadgetId) >= 0, kListTimeoutMs);
-        FocusRow(*list, RowOf(*list, kGadgetId), window);
+        QVERIFY(FocusGadget(window));
         QVERIFY2(m_messages.isEmpty(), qPrintable(Told(rig)));
         const TFirmwareStatus before = rig.FirmwareStatus();
 
@@ -332,9 +317,7 @@ private slots:
         if (geteuid() == 0)
             QSKIP("run as a user who may not open the gadget's node");
         TfrmMain window(CreateHidDeviceController());
-        window.SetReplyWaitMs(kGuestReplyWaitMs);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(Shown(window));
         QTRY_COMPARE_WITH_TIMEOUT(m_messages, QStringList{QString::fromLatin1(kNoDeviceMessage)},
                                   kListTimeoutMs);
         QVERIFY2(
@@ -347,6 +330,29 @@ private:
     static void FocusRow(QTreeView& list, int row, QWidget& window) {
         list.setCurrentIndex(list.model()->index(row, 0));
         QCoreApplication::sendPostedEvents(&window, QEvent::MetaCall);
+    }
+
+    static void PlugAnswering(TGadgetRig& rig) {
+        rig.SetFirmwareMode(TFirmwareMode::Answer);
+        if (!rig.IsBound())
+            rig.SetBound(true);
+    }
+
+    // Shows window with the guest's reply wait; true once it is on the screen.
+    [[nodiscard]] static bool Shown(TfrmMain& window) {
+        window.SetReplyWaitMs(kGuestReplyWaitMs);
+        window.show();
+        return QTest::qWaitForWindowExposed(&window);
+    }
+
+    // Waits for the gadget's row and focuses it as a click would; false when
+    // it is not listed in time.
+    [[nodiscard]] static bool FocusGadget(QWidget& window) {
+        auto* const list = window.findChild<QTreeView*>(QStringLiteral("vstDevice"));
+        if (!QTest::qWaitFor([list] { return RowOf(*list, kGadgetId) >= 0; }, kListTimeoutMs))
+            return false;
+        FocusRow(*list, RowOf(*list, kGadgetId), window);
+        return true;
     }
 
     static void ExpectEditorShows(QWidget& window, const TZorvanWifiConfiguration& configuration) {
