@@ -4,15 +4,19 @@
 #include <string>
 #include <utility>
 
-TModuleTextValidator::TModuleTextValidator(TConfigurationField field, TRefusalHandler onRefused,
-                                           QObject* parent)
-    : QValidator(parent), m_field(field), m_onRefused(std::move(onRefused)) {}
+TModuleTextValidator::TModuleTextValidator(TConfigurationField field, TCodePageSource codePage,
+                                           TRefusalHandler onRefused, QObject* parent)
+    : QValidator(parent),
+      m_field(field),
+      m_codePage(std::move(codePage)),
+      m_onRefused(std::move(onRefused)) {}
 
 QValidator::State TModuleTextValidator::validate(QString& input, int& /*pos*/) const {
     const QByteArray utf8 = input.toUtf8();
-    std::string latin1;
+    std::string bytes;
     const std::optional<std::string> problem = UnstorableTextProblem(
-        m_field, std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())), latin1);
+        m_field, std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())), m_codePage(),
+        bytes);
     if (!problem)
         return Acceptable;
     m_onRefused(QString::fromStdString(*problem));

@@ -8,6 +8,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QStyle>
 #include <QTimer>
 #include <QToolTip>
 
@@ -39,6 +40,7 @@
 #include "hid/JvHidDevice.h"
 #include "hid/JvHidDeviceController.h"
 #include "hid/uHidDevice.h"
+#include "os/CodePage.h"
 #include "text/Conversions.h"
 #include "text/Exception.h"
 #include "ufAbout.h"
@@ -70,15 +72,40 @@ constexpr int kIdColumnWidth = 80;
 constexpr int kNoSortColumn = -1;
 constexpr int kPassMaskCharacter = 0x2022;
 
-// Window text and bytes convert as Latin-1, so every byte survives a load,
-// display and save unchanged.
-std::string ToBytes(const QString& text) {
+// Addresses are ASCII: anything else in their boxes does not parse.
+std::string AddressBytes(const QString& text) {
     const QByteArray bytes = text.toLatin1();
     return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
-QString FromBytes(const std::string& bytes) {
+QString AddressText(const std::string& bytes) {
     return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+QString ModuleText(const std::string& bytes, const TCodePage& codePage) {
+    return QString::fromStdString(codePage.ToUtf8(bytes));
+}
+
+std::string Utf8Of(const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    return std::string(utf8.constData(), static_cast<size_t>(utf8.size()));
+}
+
+// text in lines broken at spaces, none wider than width where a break can
+// make it so.
+QString Wrapped(const QString& text, const QFontMetrics& metrics, int width) {
+    QString wrapped;
+    QString line;
+    for (const QString& word : text.split(QLatin1Char(' '))) {
+        const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+        if (!line.isEmpty() && metrics.horizontalAdvance(longer) > width) {
+            wrapped += line + QLatin1Char('\n');
+            line = word;
+        } else {
+            line = longer;
+        }
+    }
+    return wrapped + line;
 }
 
 // A phrase of the core's as a sentence of its own.
@@ -92,14 +119,14 @@ QString Sentence(const std::string& phrase) {
     return text;
 }
 
-QString Quoted(const std::string& latin1) {
-    return QStringLiteral("\"%1\"").arg(FromBytes(latin1));
+QString Quoted(const QString& text) {
+    return QStringLiteral("\"%1\"").arg(text);
 }
 
 // One differing field as the user would check it: what the module holds and
 // what was sent, except for the pass phrase, of which only the difference is told.
 QString DifferenceText(TConfigurationField field, const TZorvanWifiConfiguration& sent,
-                       const TZorvanWifiConfiguration& held) {
+                       const TZorvanWifiConfiguration& held, const TCodePage& codePage) {
     const TFieldDescription& description = FieldDescription(field);
     const QString name = QString::fromStdString(FieldName(field));
     const auto pair = [&name](const QString& heldText, const QString& sentText) {
@@ -109,12 +136,12 @@ QString DifferenceText(TConfigurationField field, const TZorvanWifiConfiguration
         case TFieldKind::Text:
             if (description.Secret)
                 return QStringLiteral("a different %1").arg(name);
-            return pair(Quoted(FieldValue<std::string>(held, description)),
-                        Quoted(FieldValue<std::string>(sent, description)));
+            return pair(Quoted(ModuleText(FieldValue<std::string>(held, description), codePage)),
+                        Quoted(ModuleText(FieldValue<std::string>(sent, description), codePage)));
         case TFieldKind::Security: {
             const auto mode = [](uint8_t code) {
                 const std::string text = SecurityModeText(code);
-                return text.empty() ? QString::number(code) : Quoted(text);
+                return text.empty() ? QString::number(code) : Quoted(QString::fromStdString(text));
             };
             return pair(mode(FieldValue<uint8_t>(held, description)),
                         mode(FieldValue<uint8_t>(sent, description)));
@@ -129,7 +156,7 @@ QString DifferenceText(TConfigurationField field, const TZorvanWifiConfiguration
         case TFieldKind::Address:
             break;
     }
-    const auto address = [](const TIpOctets& octets) { return FromBytes(IpToText(octets)); };
+    const auto address = [](const TIpOctets& octets) { return AddressText(IpToText(octets)); };
     return pair(address(FieldValue<TIpOctets>(held, description)),
                 address(FieldValue<TIpOctets>(sent, description)));
 }
@@ -158,21 +185,23 @@ QWidget* FindFieldControl(const QWidget& window, const TFieldDescription& field)
     return window.findChild<QLineEdit*>(name);
 }
 
-QString DifferencesText(const TWriteOutcome& outcome, const TZorvanWifiConfiguration& sent) {
+QString DifferencesText(const TWriteOutcome& outcome, const TZorvanWifiConfiguration& sent,
+                        const TCodePage& codePage) {
     QStringList parts;
     for (const TConfigurationField field : outcome.DifferingFields)
-        parts << DifferenceText(field, sent, outcome.Loaded);
+        parts << DifferenceText(field, sent, outcome.Loaded, codePage);
     return parts.join(QStringLiteral("; "));
 }
 
 // Why a save is not called good, below "Saving configuration failed!".
-QString WriteFailureText(const TWriteOutcome& outcome, const TZorvanWifiConfiguration& sent) {
+QString WriteFailureText(const TWriteOutcome& outcome, const TZorvanWifiConfiguration& sent,
+                         const TCodePage& codePage) {
     switch (outcome.Result) {
         case TWriteResult::Mismatch:
             return QStringLiteral(
                        "The module acknowledged the save, but loaded back it holds other "
                        "values: %1.")
-                .arg(DifferencesText(outcome, sent));
+                .arg(DifferencesText(outcome, sent, codePage));
         case TWriteResult::VerifyFailed:
             return QStringLiteral(
                        "The module acknowledged the save, but loading it back to check it "
@@ -185,7 +214,8 @@ QString WriteFailureText(const TWriteOutcome& outcome, const TZorvanWifiConfigur
                 .arg(QString::fromStdString(FailureCause(outcome.Save)));
         case TWriteResult::NotSaved:
             return QStringLiteral("%1 Loaded back, it holds other values: %2.")
-                .arg(Sentence(FailureCause(outcome.Save)), DifferencesText(outcome, sent));
+                .arg(Sentence(FailureCause(outcome.Save)),
+                     DifferencesText(outcome, sent, codePage));
         case TWriteResult::Unknown:
             return QStringLiteral(
                        "%1 Loading it back failed too: %2. The module may hold the new values: "
@@ -223,7 +253,8 @@ TfrmMain::TfrmMain(std::unique_ptr<TJvHidDeviceController> hidCtl, TAccessProbe 
       HidCtl(std::move(hidCtl)),
       m_probeAccess(std::move(probeAccess)),
       m_ui(std::make_unique<Ui::TfrmMain>()),
-      m_devices(std::make_unique<TDeviceListModel>()) {
+      m_devices(std::make_unique<TDeviceListModel>()),
+      m_codePage(SystemCodePage().CodePage) {
     m_ui->setupUi(this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -257,6 +288,10 @@ TfrmMain::TfrmMain(std::unique_ptr<TJvHidDeviceController> hidCtl, TAccessProbe 
 
 void TfrmMain::SetReplyWaitMs(int waitMs) {
     m_replyWaitMs = waitMs;
+}
+
+void TfrmMain::SetCodePage(const TCodePage& codePage) {
+    m_codePage = &codePage;
 }
 
 TExchangeOptions TfrmMain::ExchangeOptions() const {
@@ -360,7 +395,7 @@ bool TfrmMain::HidCtlEnumerate(TJvHidDevice& HidDev, int Idx) {
     const bool opened = HidDev.SetNumInputBuffers(kInputBufferCount);
     HidDev.SetNumOverlappedBuffers(kInputBufferCount);
     if (!opened && m_probeAccess(HidDev.DevicePath()) == TDeviceAccess::PermissionDenied &&
-        CouldBeModule(HidDev))
+        CouldBeModule(HidDev, *m_codePage))
         ++m_deniedDevices;
     // From the second enumeration on the device is still checked out and this
     // fails; the row is made all the same.
@@ -370,8 +405,8 @@ bool TfrmMain::HidCtlEnumerate(TJvHidDevice& HidDev, int Idx) {
     auto link = std::make_unique<THidDevice>();
     link->SetDevice(&HidDev);
     const int row = m_devices->AddRow(std::move(link));
-    const bool isModule =
-        PassesVendorTest(HidDev.VendorName()) && PassesProductTest(HidDev.ProductName());
+    const bool isModule = PassesVendorTest(HidDev.VendorName(), *m_codePage) &&
+                          PassesProductTest(HidDev.ProductName(), *m_codePage);
     m_ui->vstDevice->setRowHidden(row, QModelIndex(), !isModule);
     return true;
 }
@@ -445,11 +480,12 @@ void TfrmMain::btnSaveClick() {
     if (outcome.Result == TWriteResult::Verified)
         ShowMessage(QString::fromLatin1(kSavedMessage));
     else
-        ShowMessage(QString::fromLatin1(kSaveFailedMessage), WriteFailureText(outcome, record));
+        ShowMessage(QString::fromLatin1(kSaveFailedMessage),
+                    WriteFailureText(outcome, record, *m_codePage));
 }
 
 bool TfrmMain::ConfirmDoubtfulValues(const TZorvanWifiConfiguration& configuration) {
-    const std::vector<std::string> doubts = DoubtfulValues(configuration);
+    const std::vector<std::string> doubts = DoubtfulValues(configuration, *m_codePage);
     if (doubts.empty())
         return true;
     QStringList reasons;
@@ -459,8 +495,13 @@ bool TfrmMain::ConfirmDoubtfulValues(const TZorvanWifiConfiguration& configurati
 }
 
 void TfrmMain::ShowTextRefusal(QLineEdit* box, const QString& reason) {
-    QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), Sentence(reason.toStdString()),
-                       box);
+    // The tip stands below the box, from its left edge to the window's right
+    // one, less the tip's own frame and margins.
+    const QPoint at = box->mapToGlobal(QPoint(0, box->height()));
+    const int frame = 2 * (1 + style()->pixelMetric(QStyle::PM_ToolTipLabelFrameWidth));
+    const int width = mapToGlobal(QPoint(this->width(), 0)).x() - at.x() - 2 * frame;
+    QToolTip::showText(
+        at, Wrapped(Sentence(reason.toStdString()), QFontMetrics(QToolTip::font()), width), box);
 }
 
 void TfrmMain::btnCloseClick() {
@@ -547,8 +588,8 @@ void TfrmMain::SetUpFieldControls() {
             continue;
         auto* const box = static_cast<QLineEdit*>(control);
         box->setValidator(new TModuleTextValidator(
-            field.Field, [this, box](const QString& reason) { ShowTextRefusal(box, reason); },
-            box));
+            field.Field, [this]() -> const TCodePage& { return *m_codePage; },
+            [this, box](const QString& reason) { ShowTextRefusal(box, reason); }, box));
     }
 }
 
@@ -564,8 +605,8 @@ bool TfrmMain::ConfigurationFromControls(TZorvanWifiConfiguration& configuration
     for (const TFieldDescription& field : kConfigurationFields) {
         switch (field.Kind) {
             case TFieldKind::Text:
-                FieldValue<std::string>(configuration, field) =
-                    ToBytes(FieldControl<QLineEdit>(field)->text());
+                if (!TextFromBox(field, FieldValue<std::string>(configuration, field), refusal))
+                    return false;
                 break;
             case TFieldKind::Security: {
                 const int security = FieldControl<QComboBox>(field)->currentIndex();
@@ -579,7 +620,8 @@ bool TfrmMain::ConfigurationFromControls(TZorvanWifiConfiguration& configuration
                 break;
             case TFieldKind::Address: {
                 QLineEdit* const box = FieldControl<QLineEdit>(field);
-                if (!TextToIp(FieldValue<TIpOctets>(configuration, field), ToBytes(box->text()))) {
+                if (!TextToIp(FieldValue<TIpOctets>(configuration, field),
+                              AddressBytes(box->text()))) {
                     refusal = {AddressRefusedMessage(field), addressForm, box};
                     return false;
                 }
@@ -587,13 +629,29 @@ bool TfrmMain::ConfigurationFromControls(TZorvanWifiConfiguration& configuration
             }
         }
     }
-    if (const std::optional<TValueProblem> problem = RefusedValue(configuration)) {
+    if (const std::optional<TValueProblem> problem = RefusedValue(configuration, *m_codePage)) {
         refusal = {Sentence(problem->Reason), QString(),
                    FieldControl<QLineEdit>(FieldDescription(problem->Field))};
         return false;
     }
     // The hardware address is never written; text that does not parse leaves it.
-    TextToMac(configuration.Mac, ToBytes(m_ui->edtMAC->text()), kMacSeparator);
+    TextToMac(configuration.Mac, AddressBytes(m_ui->edtMAC->text()), kMacSeparator);
+    return true;
+}
+
+bool TfrmMain::TextFromBox(const TFieldDescription& field, std::string& bytes,
+                           TRefusal& refusal) const {
+    QLineEdit* const box = FieldControl<QLineEdit>(field);
+    const TLoadedText& loaded = m_loadedText[static_cast<size_t>(field.Field)];
+    if (m_editorHoldsFocused && box->text() == loaded.Shown) {
+        bytes = loaded.Bytes;
+        return true;
+    }
+    if (const std::optional<std::string> problem =
+            UnstorableTextProblem(field.Field, Utf8Of(box->text()), *m_codePage, bytes)) {
+        refusal = {Sentence(*problem), QString(), box};
+        return false;
+    }
     return true;
 }
 
@@ -602,10 +660,15 @@ void TfrmMain::ConfigurationToControls(const TZorvanWifiConfiguration& configura
     std::vector<QLineEdit*> boxes;
     for (const TFieldDescription& field : kConfigurationFields) {
         switch (field.Kind) {
-            case TFieldKind::Text:
+            case TFieldKind::Text: {
+                TLoadedText& loaded = m_loadedText[static_cast<size_t>(field.Field)];
+                loaded.Bytes = FieldValue<std::string>(configuration, field);
                 boxes.push_back(FieldControl<QLineEdit>(field));
-                boxes.back()->setText(FromBytes(FieldValue<std::string>(configuration, field)));
+                boxes.back()->setText(ModuleText(loaded.Bytes, *m_codePage));
+                // What the box made of it, which is what a save finds there.
+                loaded.Shown = boxes.back()->text();
                 break;
+            }
             case TFieldKind::Security:
                 // A code beyond the items selects nothing and leaves the box empty.
                 FieldControl<QComboBox>(field)->setCurrentIndex(
@@ -617,13 +680,13 @@ void TfrmMain::ConfigurationToControls(const TZorvanWifiConfiguration& configura
             case TFieldKind::Address:
                 boxes.push_back(FieldControl<QLineEdit>(field));
                 boxes.back()->setText(
-                    FromBytes(IpToText(FieldValue<TIpOctets>(configuration, field))));
+                    AddressText(IpToText(FieldValue<TIpOctets>(configuration, field))));
                 break;
         }
     }
     // A pass phrase revealed for one module is no reason to show the next one's.
     m_revealPass->setChecked(false);
-    m_ui->edtMAC->setText(FromBytes(MacToText(configuration.Mac, kMacSeparator)));
+    m_ui->edtMAC->setText(AddressText(MacToText(configuration.Mac, kMacSeparator)));
     boxes.push_back(m_ui->edtMAC);
     for (QLineEdit* const box : boxes)
         box->setCursorPosition(0);

@@ -5,11 +5,13 @@
 
 #include <array>
 #include <memory>
+#include <string>
 
 #include "ShiftState.h"
 #include "device/ConfigurationFields.h"
 #include "device/Exchange.h"
 #include "hid/DeviceAccess.h"
+#include "text/CodePage.h"
 
 class QAction;
 class QLineEdit;
@@ -54,6 +56,10 @@ public:
     // emulated machine, in tests whose subject is not the wait itself.
     void SetReplyWaitMs(int waitMs);
 
+    // The code page the modules' names and pass phrases are read and written
+    // in: the system's (SystemCodePage) unless set. Set it before loading.
+    void SetCodePage(const TCodePage& codePage);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -87,7 +93,8 @@ private:
     // Load with a focused row; Save only while the editor holds what was
     // loaded from it, so that one module's settings never go to another.
     void UpdateButtons();
-    // Tells why the box's text cannot be a module's, next to the box.
+    // Tells why the box's text cannot be a module's, next to the box, in
+    // lines no wider than the window.
     void ShowTextRefusal(QLineEdit* box, const QString& reason);
     // Asks before a save that sends values the module would store but that
     // are likely mistakes; true when there are none or the user said Yes.
@@ -103,6 +110,10 @@ private:
     // store or would store changed (RefusedValue).
     bool ConfigurationFromControls(TZorvanWifiConfiguration& configuration,
                                    TRefusal& refusal) const;
+    // The box's text as the module's bytes: what was loaded into it while it
+    // still shows that, so no byte the module holds changes unless edited.
+    // False, with refusal filled, when the text cannot be stored at all.
+    bool TextFromBox(const TFieldDescription& field, std::string& bytes, TRefusal& refusal) const;
     void ConfigurationToControls(const TZorvanWifiConfiguration& configuration);
     // Finds every field's control by the name its description gives and fits
     // the text boxes with the module's rules; throws Exception for a control
@@ -156,6 +167,13 @@ private:
     QPalette m_passPalette;
     bool m_focusStepQueued = false;
     int m_replyWaitMs = kReplyWaitMs;
+    const TCodePage* m_codePage;
+    // Per text field: the text last loaded into its box and the bytes it came from.
+    struct TLoadedText {
+        QString Shown;
+        std::string Bytes;
+    };
+    std::array<TLoadedText, kConfigurationFieldCount> m_loadedText{};
     // The editor holds the configuration last loaded from the focused row.
     bool m_editorHoldsFocused = false;
     // The window itself moves the list's focus back to a row: not the user.

@@ -39,8 +39,9 @@ public:
         }
         m_controller = std::make_unique<TJvHidDeviceController>(TVirtualHidBus::Api(), nullptr);
         m_controller->DeviceChange();
-        m_devices = TakeInventory(*m_controller,
-                                  [](const std::string&) { return TDeviceAccess::OpenFailed; });
+        m_devices = TakeInventory(
+            *m_controller, [](const std::string&) { return TDeviceAccess::OpenFailed; },
+            *SingleByteCodePage(kWesternEuropeanCodePage));
         for (const TDeviceEntry& entry : m_devices)
             m_entries.push_back(&entry);
     }

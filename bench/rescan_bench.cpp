@@ -60,7 +60,8 @@ void BM_List(benchmark::State& state) {
         const std::unique_ptr<TJvHidDeviceController> controller =
             CreateVirtualHidDeviceController();
         controller->DeviceChange();
-        benchmark::DoNotOptimize(TakeInventory(*controller, probe));
+        benchmark::DoNotOptimize(
+            TakeInventory(*controller, probe, *SingleByteCodePage(kWesternEuropeanCodePage)));
     }
     CountPerDevice(state);
     TVirtualHidBus::Instance().Reset();

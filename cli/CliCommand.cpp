@@ -70,6 +70,14 @@ constexpr TOptionSpec kGeneralOptions[] = {
      "--password-file FILE Read the pass phrase from the first line of FILE.\n"
      "                     The pass phrase is never taken from the command line.\n"
      "                     Same rules as for the SSID; an empty line clears it."},
+    {"--code-page", kDeviceVerbs, nullptr, [](TCliCommand& c) { return &c.CodePage; },
+     "--code-page N        The code page of the modules' names and pass phrases:\n"
+     "                     874, 1250 to 1258, 28591 (Latin-1), and 932, 936, 949,\n"
+     "                     950 where the system converts them. By default, on\n"
+     "                     Windows the system's ANSI code page; elsewhere the one\n"
+     "                     Windows gives the language of LC_ALL, LC_CTYPE or LANG\n"
+     "                     (1250 for cs, 1251 for ru, ...; 1252 when none fits).\n"
+     "                     Import files keep the code page they name."},
 };
 
 constexpr TOptionSpec kFileOptions[] = {
@@ -160,6 +168,8 @@ constexpr TVerbName kVerbNames[] = {
 };
 
 constexpr int kMaxCount = 1000000;
+// A Windows code page number has at most five digits.
+constexpr size_t kMaxCodePageDigits = 5;
 
 // The line of --help that explains exit status 4, continuation lines
 // indented to match.
@@ -381,7 +391,7 @@ bool AsksForJson(const std::vector<std::string>& args) {
     return false;
 }
 
-std::string UsageText(std::optional<TVerb> verb) {
+std::string UsageText(const TCodePageChoice& inUse, std::optional<TVerb> verb) {
     std::string text = "Usage: zorvan-wifi COMMAND [DEVICE...] [OPTIONS]\n\n";
     if (!verb)
         text +=
@@ -425,5 +435,29 @@ std::string UsageText(std::optional<TVerb> verb) {
         "  5  the results could not be written (standard output or --output FILE)\n"
         "  6  busy: another program kept a module; nothing was sent to it\n"
         "  7  provision was stopped before --count modules were done\n";
+    text += "\n" + std::string(kCodePageInUse) + inUse.CodePage->Title() + ", chosen by " +
+            inUse.Reason + " (see --code-page).\n";
     return text;
+}
+
+const TCodePage& CodePageOption(const std::string& text) {
+    std::string known;
+    const std::vector<unsigned> numbers = KnownCodePages();
+    for (size_t i = 0; i < numbers.size(); ++i)
+        known +=
+            (i == 0 ? "" : (i + 1 == numbers.size() ? " or " : ", ")) + std::to_string(numbers[i]);
+    unsigned number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (error != std::errc() || end != text.data() + text.size() ||
+        text.size() > kMaxCodePageDigits)
+        Fail("--code-page needs a code page number (" + known + "), not '" + QuotedValue(text) +
+             "'");
+    if (const TCodePage* page = FindCodePage(number))
+        return *page;
+    if (!CodePageName(number).empty())
+        throw ECliError(TExitCode::Usage, "code page " + std::to_string(number) + " (" +
+                                              std::string(CodePageName(number)) +
+                                              ") cannot be converted on this system");
+    Fail("code page " + std::to_string(number) + " is not one the modules' text can be kept in (" +
+         known + ")");
 }

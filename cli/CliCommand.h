@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/SettingsChange.h"
+#include "os/CodePage.h"
 
 enum class TVerb { Help, Version, List, Show, Set, Export, Import, Provision };
 
@@ -28,6 +29,7 @@ struct TCliCommand {
     std::optional<std::string> OutputFile;  // "-": standard output
     std::optional<std::string> InputFile;   // "-": standard input
     std::optional<std::string> TableFile;   // provision: per-serial settings
+    std::optional<std::string> CodePage;    // the code page number, as typed
     std::optional<int> Count;               // provision: stop after this many modules
     TSettingsText Settings;                 // the settings' options
 };
@@ -43,8 +45,17 @@ struct TCliCommand {
 // TVerb::Help (with HelpVerb when a verb is named).
 TCliCommand ParseCommandLine(const std::vector<std::string>& args);
 
-// The --help text: everything, or with verb only that verb and its options.
-std::string UsageText(std::optional<TVerb> verb = std::nullopt);
+// How the last line of --help starts, the line that tells which code page is
+// in use here: the man page, made on another machine, leaves it out.
+constexpr char kCodePageInUse[] = "In use here: ";
+
+// The --help text: everything, or with verb only that verb and its options;
+// it ends telling which code page inUse is and what chose it.
+std::string UsageText(const TCodePageChoice& inUse, std::optional<TVerb> verb = std::nullopt);
+
+// The code page --code-page names: a number FindCodePage knows. Throws
+// ECliError with TExitCode::Usage for any other text.
+const TCodePage& CodePageOption(const std::string& text);
 
 // True when the words ask for JSON output (--json before any "--"), read
 // without judging anything else: how a run that fails to parse still

@@ -9,6 +9,7 @@
 #include "cli/PassphraseInput.h"
 #include "cli/RunProgress.h"
 #include "hid/JvHidDeviceController.h"
+#include "os/CodePage.h"
 #include "os/Waitable.h"
 
 // The HID devices one run works on.
@@ -41,4 +42,7 @@ struct TCliEnvironment {
     // Told which modules are being written, for whoever must let the process
     // end (a console being closed); may be null.
     TRunProgress* Progress = nullptr;
+    // The code page of the modules' text unless --code-page names another:
+    // the system's (SystemCodePage) for a real run.
+    TCodePageChoice CodePage = {SingleByteCodePage(kWesternEuropeanCodePage), "the default"};
 };

@@ -47,7 +47,8 @@ TJson DeviceJson(const TDeviceEntry& entry) {
     return device;
 }
 
-TJson ConfigurationJson(const TZorvanWifiConfiguration& configuration, bool withPassword) {
+TJson ConfigurationJson(const TZorvanWifiConfiguration& configuration, bool withPassword,
+                        const TCodePage& codePage) {
     TJson json = TJson::object();
     for (const TFieldDescription& field : kConfigurationFields) {
         const std::string key(field.Key);
@@ -59,7 +60,7 @@ TJson ConfigurationJson(const TZorvanWifiConfiguration& configuration, bool with
                     if (!withPassword)
                         break;
                 }
-                json[key] = Latin1ToUtf8(text);
+                json[key] = codePage.ToUtf8(text);
                 break;
             }
             case TFieldKind::Security: {
@@ -78,11 +79,12 @@ TJson ConfigurationJson(const TZorvanWifiConfiguration& configuration, bool with
         }
     }
     json["mac"] = MacToText(configuration.Mac, kMacSeparator);
+    json["codePage"] = codePage.Number();
     return json;
 }
 
-TJson ExportJson(const TZorvanWifiConfiguration& configuration) {
-    TJson json = ConfigurationJson(configuration, false);
+TJson ExportJson(const TZorvanWifiConfiguration& configuration, const TCodePage& codePage) {
+    TJson json = ConfigurationJson(configuration, false, codePage);
     json["formatVersion"] = kExportFormatVersion;
     return json;
 }
@@ -96,7 +98,8 @@ TJson DeviceListJson(const std::vector<const TDeviceEntry*>& devices) {
     return json;
 }
 
-TJson OutcomeJson(const TModuleOutcome& outcome, bool withFields, bool withPassword) {
+TJson OutcomeJson(const TModuleOutcome& outcome, bool withFields, bool withPassword,
+                  const TCodePage& codePage) {
     TJson module = TJson::object();
     module["device"] = DeviceJson(*outcome.Device);
     module["result"] = ResultName(outcome.Result);
@@ -104,15 +107,15 @@ TJson OutcomeJson(const TModuleOutcome& outcome, bool withFields, bool withPassw
     if (withFields)
         module["differingFields"] = outcome.DifferingFields;
     if (outcome.Configuration)
-        module["configuration"] = ConfigurationJson(*outcome.Configuration, withPassword);
+        module["configuration"] = ConfigurationJson(*outcome.Configuration, withPassword, codePage);
     return module;
 }
 
-TJson OutcomesJson(const std::vector<TModuleOutcome>& outcomes, bool withFields,
-                   bool withPassword) {
+TJson OutcomesJson(const std::vector<TModuleOutcome>& outcomes, bool withFields, bool withPassword,
+                   const TCodePage& codePage) {
     TJson modules = TJson::array();
     for (const TModuleOutcome& outcome : outcomes)
-        modules.push_back(OutcomeJson(outcome, withFields, withPassword));
+        modules.push_back(OutcomeJson(outcome, withFields, withPassword, codePage));
     TJson json = TJson::object();
     json["modules"] = std::move(modules);
     return json;

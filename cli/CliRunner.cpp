@@ -64,18 +64,20 @@ TSettingsText ReadSettingsFile(const std::string& path, std::istream& in) {
 // Checks one set of settings as the module will store them, warning about
 // what is allowed but likely a mistake. where starts every message about
 // them ("" or a table row's place).
-TSettingsChange Validated(const TSettingsText& text, bool force, std::ostream& err,
-                          const std::string& where) {
+TSettingsChange Validated(const TSettingsText& text, const TCodePage& codePage, bool force,
+                          std::ostream& err, const std::string& where) {
     TSettingsChange change;
     try {
-        change = ValidateSettings(text);
+        change = ValidateSettings(text, codePage);
     } catch (const ECliError& error) {
         throw ECliError(error.Code(), where + error.what());
     }
     const TZorvanWifiConfiguration& values = change.Values;
     const bool password = change.Has(TConfigurationField::Password);
     if (password && !force) {
-        if (const std::optional<size_t> position = ControlCharacterPosition(values.Password))
+        const TCodePage* named = text.CodePages[static_cast<size_t>(TConfigurationField::Password)];
+        if (const std::optional<size_t> position =
+                ControlCharacterPosition(values.Password, named != nullptr ? *named : codePage))
             throw ECliError(TExitCode::Usage,
                             where + ControlCharacterProblem(*position) + " (or give --force)");
     }
@@ -93,7 +95,8 @@ TSettingsChange Validated(const TSettingsText& text, bool force, std::ostream& e
 
 // The settings a writing verb was given: options, an input file, a table,
 // and the pass phrase, all checked before any device is opened.
-TProvisionPlan PlanWrites(const TCliCommand& command, const TCliEnvironment& environment) {
+TProvisionPlan PlanWrites(const TCliCommand& command, const TCodePage& codePage,
+                          const TCliEnvironment& environment) {
     TSettingsText base = command.Settings;
     if (command.InputFile)
         base = Overlaid(ReadSettingsFile(*command.InputFile, environment.In), command.Settings);
@@ -113,10 +116,11 @@ TProvisionPlan PlanWrites(const TCliCommand& command, const TCliEnvironment& env
         throw ECliError(TExitCode::Usage, NoFieldMessage(command.Verb));
     TProvisionPlan plan;
     if (HasAnyField(base))
-        plan.Base = Validated(base, command.Force, environment.Err, "");
+        plan.Base = Validated(base, codePage, command.Force, environment.Err, "");
     for (const auto& [serial, row] : table)
-        plan.BySerial.emplace(serial, Validated(Overlaid(base, row.Settings), command.Force,
-                                                environment.Err, TableRowPlace(row.Line, serial)));
+        plan.BySerial.emplace(serial,
+                              Validated(Overlaid(base, row.Settings), codePage, command.Force,
+                                        environment.Err, TableRowPlace(row.Line, serial)));
     return plan;
 }
 
@@ -161,10 +165,12 @@ int RunList(const TCliCommand& command, const std::vector<TDeviceEntry>& devices
 }
 
 int RunShow(const TCliCommand& command, const std::vector<const TDeviceEntry*>& modules,
-            const TModuleWork& work, const TCliEnvironment& environment) {
+            const TModuleWork& work, const TCodePage& codePage,
+            const TCliEnvironment& environment) {
     const std::vector<TModuleOutcome> outcomes = LoadModules(modules, work);
     if (command.Json) {
-        environment.Out << FormatJson(OutcomesJson(outcomes, false, command.ShowPassword));
+        environment.Out << FormatJson(
+            OutcomesJson(outcomes, false, command.ShowPassword, codePage));
     } else {
         bool first = true;
         for (const TModuleOutcome& outcome : outcomes) {
@@ -174,7 +180,7 @@ int RunShow(const TCliCommand& command, const std::vector<const TDeviceEntry*>& 
                 environment.Out << '\n';
             first = false;
             WriteConfigurationText(environment.Out, *outcome.Device, *outcome.Configuration,
-                                   command.ShowPassword);
+                                   command.ShowPassword, codePage);
         }
     }
     ReportOutcomes(environment.Err, outcomes);
@@ -183,7 +189,7 @@ int RunShow(const TCliCommand& command, const std::vector<const TDeviceEntry*>& 
 
 int RunWrite(const TCliCommand& command, const TSettingsChange& change,
              const std::vector<const TDeviceEntry*>& modules, const TModuleWork& work,
-             const TCliEnvironment& environment) {
+             const TCodePage& codePage, const TCliEnvironment& environment) {
     const std::vector<TModuleChange> changes(modules.size(), TModuleChange{change, {}});
     const std::vector<TModuleOutcome> outcomes = WriteModules(modules, changes, work);
     std::string lines;
@@ -191,7 +197,8 @@ int RunWrite(const TCliCommand& command, const TSettingsChange& change,
         if (Succeeded(outcome.Result))
             lines += ModuleLabel(*outcome.Device) + ": " + outcome.Message + '\n';
     const std::optional<std::string> lost = WriteResults(
-        environment.Out, command.Json ? FormatJson(OutcomesJson(outcomes, true, false)) : lines,
+        environment.Out,
+        command.Json ? FormatJson(OutcomesJson(outcomes, true, false, codePage)) : lines,
         environment.Err, lines);
     ReportOutcomes(environment.Err, outcomes);
     if (lost)
@@ -224,7 +231,7 @@ std::string ThroughLinks(const std::string& path) {
 }
 
 int RunExport(const TCliCommand& command, const TDeviceEntry& module, const TModuleWork& work,
-              const TCliEnvironment& environment) {
+              const TCodePage& codePage, const TCliEnvironment& environment) {
     const std::vector<TModuleOutcome> outcomes = LoadModules({&module}, work);
     ReportOutcomes(environment.Err, outcomes);
     const TModuleOutcome& outcome = outcomes.front();
@@ -236,7 +243,7 @@ int RunExport(const TCliCommand& command, const TDeviceEntry& module, const TMod
                           ModuleLabel(*outcome.Device) + ": " + outcome.Message));
         return static_cast<int>(TExitCode::ModuleFailed);
     }
-    const std::string document = FormatJson(ExportJson(*outcome.Configuration));
+    const std::string document = FormatJson(ExportJson(*outcome.Configuration, codePage));
     if (!command.OutputFile || *command.OutputFile == "-") {
         environment.Out << document;
         return static_cast<int>(TExitCode::Success);
@@ -255,7 +262,7 @@ int RunExport(const TCliCommand& command, const TDeviceEntry& module, const TMod
 
 int Run(const TCliCommand& command, const TCliEnvironment& environment) {
     if (command.Verb == TVerb::Help) {
-        environment.Out << UsageText(command.HelpVerb);
+        environment.Out << UsageText(environment.CodePage, command.HelpVerb);
         return static_cast<int>(TExitCode::Success);
     }
     if (command.Verb == TVerb::Version) {
@@ -267,14 +274,17 @@ int Run(const TCliCommand& command, const TCliEnvironment& environment) {
         environment.ProtectSecrets();
     const bool writes = command.Verb == TVerb::Set || command.Verb == TVerb::Import ||
                         command.Verb == TVerb::Provision;
-    const TProvisionPlan plan = writes ? PlanWrites(command, environment) : TProvisionPlan{};
+    const TCodePage& codePage =
+        command.CodePage ? CodePageOption(*command.CodePage) : *environment.CodePage.CodePage;
+    const TProvisionPlan plan =
+        writes ? PlanWrites(command, codePage, environment) : TProvisionPlan{};
 
     TDeviceBackend backend = environment.OpenBackend(command.Virtual);
     if (command.Verb == TVerb::Provision)
-        return RunProvision(command, plan, backend, environment);
+        return RunProvision(command, plan, backend, codePage, environment);
     backend.Controller->DeviceChange();
     const std::vector<TDeviceEntry> devices =
-        TakeInventory(*backend.Controller, backend.ProbeAccess);
+        TakeInventory(*backend.Controller, backend.ProbeAccess, codePage);
     if (command.Verb == TVerb::List)
         return RunList(command, devices, environment);
 
@@ -283,15 +293,15 @@ int Run(const TCliCommand& command, const TCliEnvironment& environment) {
         CommandLineWork(command.Debug, !command.NoVerify, command.Force, environment.Progress);
     switch (command.Verb) {
         case TVerb::Show:
-            return RunShow(command, modules, work, environment);
+            return RunShow(command, modules, work, codePage, environment);
         case TVerb::Export:
             if (modules.size() != 1)
                 throw ECliError(TExitCode::Usage, "export writes one module; DEVICE names " +
                                                       std::to_string(modules.size()));
-            return RunExport(command, *modules.front(), work, environment);
+            return RunExport(command, *modules.front(), work, codePage, environment);
         case TVerb::Set:
         case TVerb::Import:
-            return RunWrite(command, *plan.Base, modules, work, environment);
+            return RunWrite(command, *plan.Base, modules, work, codePage, environment);
         case TVerb::Help:
         case TVerb::Version:
         case TVerb::List:

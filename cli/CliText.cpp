@@ -64,7 +64,8 @@ void WriteDeviceTable(std::ostream& out, const std::vector<const TDeviceEntry*>&
 }
 
 void WriteConfigurationText(std::ostream& out, const TDeviceEntry& entry,
-                            const TZorvanWifiConfiguration& configuration, bool showPassword) {
+                            const TZorvanWifiConfiguration& configuration, bool showPassword,
+                            const TCodePage& codePage) {
     std::vector<std::pair<std::string, std::string>> lines;
     for (const TFieldDescription& field : kConfigurationFields) {
         std::string value;
@@ -74,7 +75,7 @@ void WriteConfigurationText(std::ostream& out, const TDeviceEntry& entry,
                 if (field.Secret && !showPassword)
                     value = text.empty() ? "not set" : "set";
                 else
-                    value = EscapeControls(Latin1ToUtf8(text));
+                    value = EscapeControls(codePage.ToUtf8(text));
                 break;
             }
             case TFieldKind::Security: {

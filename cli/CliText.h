@@ -5,6 +5,7 @@
 
 #include "cli/DeviceInventory.h"
 #include "device/Configuration.h"
+#include "text/CodePage.h"
 
 // The tool's output for people. Device and module strings are escaped
 // (EscapeControls), so nothing a device reports can steer the terminal.
@@ -15,6 +16,8 @@ void WriteDeviceTable(std::ostream& out, const std::vector<const TDeviceEntry*>&
                       bool withModuleColumn);
 
 // The module's label, then one indented line per field under the window's
-// labels. The pass phrase itself only with showPassword, else "set" or "not set".
+// labels, names read in codePage. The pass phrase itself only with
+// showPassword, else "set" or "not set".
 void WriteConfigurationText(std::ostream& out, const TDeviceEntry& entry,
-                            const TZorvanWifiConfiguration& configuration, bool showPassword);
+                            const TZorvanWifiConfiguration& configuration, bool showPassword,
+                            const TCodePage& codePage);

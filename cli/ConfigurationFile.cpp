@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "cli/CliJson.h"
 #include "cli/TextEncoding.h"
 #include "device/ConfigurationFields.h"
+#include "os/CodePage.h"
 
 namespace {
 
@@ -21,6 +23,7 @@ constexpr double kLargestByte = 255;
 constexpr std::string_view kInformationOnly[] = {"passwordSet", "securityName", "mac"};
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kSerialMember = "serial";
+constexpr std::string_view kCodePageMember = "codePage";
 constexpr size_t kReadChunk = 64 * 1024;
 
 [[noreturn]] void Reject(const std::string& message) {
@@ -62,6 +65,20 @@ std::string FieldMember(const TFieldDescription& field, const TJson& value) {
     return StringMember(key, value);
 }
 
+const TCodePage& CodePageMember(const TJson& value) {
+    const std::string name(kCodePageMember);
+    if (!value.is_number_unsigned())
+        Reject("\"" + name + "\" must be a code page number");
+    const auto number = value.get<uint64_t>();
+    const unsigned page = number > UINT_MAX ? 0 : static_cast<unsigned>(number);
+    if (const TCodePage* codePage = FindCodePage(page))
+        return *codePage;
+    const std::string_view known = CodePageName(page);
+    Reject("\"" + name + "\": code page " + std::to_string(number) +
+           (known.empty() ? std::string(" is not one the modules' text can be kept in")
+                          : " (" + std::string(known) + ") cannot be converted on this system"));
+}
+
 // Reads at most maxBytes + 1 bytes, so that more than maxBytes is seen
 // without reading everything an endless source offers.
 std::optional<std::string> ReadBounded(std::istream& in, size_t maxBytes) {
@@ -85,9 +102,12 @@ TSettingsText SettingsFromJson(const TJson& document) {
     if (!document.is_object())
         Reject("a JSON object is expected");
     TSettingsText text;
+    const TCodePage* codePage = SingleByteCodePage(kLatin1CodePage);
     for (const auto& [name, value] : document.items()) {
         if (const TFieldDescription* field = FieldWithKey(name)) {
             text[field->Field] = FieldMember(*field, value);
+        } else if (name == kCodePageMember) {
+            codePage = &CodePageMember(value);
         } else if (name == "formatVersion") {
             if (!value.is_number_integer() || value.get<int64_t>() != kExportFormatVersion)
                 Reject("\"formatVersion\" " + std::to_string(kExportFormatVersion) +
@@ -97,6 +117,9 @@ TSettingsText SettingsFromJson(const TJson& document) {
             Reject("unknown member \"" + QuotedValue(name) + "\"");
         }
     }
+    for (const TFieldDescription& field : kConfigurationFields)
+        if (field.Kind == TFieldKind::Text && text[field.Field])
+            text.CodePages[static_cast<size_t>(field.Field)] = codePage;
     return text;
 }
 

@@ -17,8 +17,11 @@ constexpr size_t kMaxInputFileBytes = 4 * 1024 * 1024;
 // the pass phrase and addresses are strings, the security mode a code or an
 // item text, a switch true or false. "passwordSet", "securityName"
 // and "mac" are what export writes for information and are passed over;
-// "formatVersion", when present, must be the one export writes. A member of
-// any other name is an error, so a misspelt one cannot be dropped unnoticed.
+// "formatVersion", when present, must be the one export writes. "codePage"
+// names the code page its names and pass phrase are to be stored in, so
+// that they reach a module as the bytes they were exported from; a file
+// without it was written as Latin-1. A member of any other name is an error,
+// so a misspelt one cannot be dropped unnoticed.
 // Throws ECliError with TExitCode::Usage; every name and value quoted in the
 // message is escaped for a terminal.
 TSettingsText SettingsFromJson(const TJson& document);

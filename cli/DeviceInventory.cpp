@@ -13,13 +13,14 @@ constexpr int kInputBuffers = 128;
 }  // namespace
 
 std::vector<TDeviceEntry> TakeInventory(TJvHidDeviceController& controller,
-                                        const TAccessProbe& probeAccess) {
+                                        const TAccessProbe& probeAccess,
+                                        const TCodePage& codePage) {
     std::set<const TJvHidDevice*> seen;
-    return TakeNewDevices(controller, probeAccess, seen);
+    return TakeNewDevices(controller, probeAccess, codePage, seen);
 }
 
 std::vector<TDeviceEntry> TakeNewDevices(TJvHidDeviceController& controller,
-                                         const TAccessProbe& probeAccess,
+                                         const TAccessProbe& probeAccess, const TCodePage& codePage,
                                          std::set<const TJvHidDevice*>& seen,
                                          std::set<const TJvHidDevice*>* present) {
     std::vector<TDeviceEntry> entries;
@@ -49,11 +50,11 @@ std::vector<TDeviceEntry> TakeNewDevices(TJvHidDeviceController& controller,
         entry.VendorName = WideToUtf8(vendor);
         entry.ProductName = WideToUtf8(product);
         entry.SerialNumber = WideToUtf8(HidDev.SerialNumber());
-        entry.IsModule = PassesVendorTest(vendor) && PassesProductTest(product);
+        entry.IsModule = PassesVendorTest(vendor, codePage) && PassesProductTest(product, codePage);
         // Refused to this user, a device whose strings show it is no module
         // was never ours to open: Windows gives the strings of the devices it
         // keeps for itself, Linux lists them to everyone.
-        if (entry.Access == TDeviceAccess::PermissionDenied && !CouldBeModule(HidDev))
+        if (entry.Access == TDeviceAccess::PermissionDenied && !CouldBeModule(HidDev, codePage))
             entry.Access = TDeviceAccess::SystemHeld;
         entries.push_back(std::move(entry));
         return true;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "hid/DeviceAccess.h"
+#include "text/CodePage.h"
 
 class TJvHidDevice;
 class TJvHidDeviceController;
@@ -24,7 +25,8 @@ struct TDeviceEntry {
     TDeviceAccess Access = TDeviceAccess::Open;
 };
 
-// Every plugged-in device the controller holds, in its list order. Each one is
+// Every plugged-in device the controller holds, in its list order, judged
+// a module or not by its strings in codePage (device/DeviceFilter.h). Each one is
 // opened with room for its input reports (as the window does at enumeration)
 // and checked out, so its handle stays open while the controller lives. A
 // device that cannot be opened at all has empty strings and so is never a
@@ -32,14 +34,14 @@ struct TDeviceEntry {
 // and one the user may not open whose strings show it is not a module is
 // SystemHeld rather than PermissionDenied.
 std::vector<TDeviceEntry> TakeInventory(TJvHidDeviceController& controller,
-                                        const TAccessProbe& probeAccess);
+                                        const TAccessProbe& probeAccess, const TCodePage& codePage);
 
 // As TakeInventory, for the devices not in seen only, each of which is then
 // added to seen: what arrived since the last call, for a run that watches
 // devices come and go. present, when not null, is filled with every device
 // plugged in now, new or not.
 std::vector<TDeviceEntry> TakeNewDevices(TJvHidDeviceController& controller,
-                                         const TAccessProbe& probeAccess,
+                                         const TAccessProbe& probeAccess, const TCodePage& codePage,
                                          std::set<const TJvHidDevice*>& seen,
                                          std::set<const TJvHidDevice*>* present = nullptr);
 

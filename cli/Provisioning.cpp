@@ -67,7 +67,7 @@ void ForgetDevicesThatLeft(TJvHidDeviceController& controller,
 }  // namespace
 
 int RunProvision(const TCliCommand& command, const TProvisionPlan& plan, TDeviceBackend& backend,
-                 const TCliEnvironment& environment) {
+                 const TCodePage& codePage, const TCliEnvironment& environment) {
     TJvHidDeviceController& controller = *backend.Controller;
     const TModuleWork work =
         CommandLineWork(command.Debug, !command.NoVerify, command.Force, environment.Progress);
@@ -92,7 +92,7 @@ int RunProvision(const TCliCommand& command, const TProvisionPlan& plan, TDevice
         std::vector<const TDeviceEntry*> modules;
         std::vector<std::string> beyondCount;
         const std::vector<TDeviceEntry> arrived =
-            TakeNewDevices(controller, backend.ProbeAccess, seen, &present);
+            TakeNewDevices(controller, backend.ProbeAccess, codePage, seen, &present);
         ForgetDevicesThatLeft(controller, present, seen, modulesMet);
         for (const TDeviceEntry& entry : arrived) {
             if (entry.Access == TDeviceAccess::PermissionDenied &&
@@ -124,7 +124,8 @@ int RunProvision(const TCliCommand& command, const TProvisionPlan& plan, TDevice
         for (const TModuleOutcome& outcome : outcomes) {
             WriteTrace(environment.Err, outcome);
             const std::string line = ModuleLabel(*outcome.Device) + ": " + outcome.Message + '\n';
-            results += command.Json ? FormatJsonLine(OutcomeJson(outcome, true, false)) : line;
+            results +=
+                command.Json ? FormatJsonLine(OutcomeJson(outcome, true, false, codePage)) : line;
             lines += line;
             worst = Worse(worst, ExitCodeOf(outcome.Result));
             if (outcome.Stored)

@@ -29,6 +29,7 @@ struct TProvisionPlan {
 // environment.Err counts as written the modules that hold the settings
 // (TModuleOutcome::Stored). When environment.Out cannot be written, the
 // lines go to environment.Err, the run stops after the modules in hand, and,
-// after the summary, throws ECliError with TExitCode::OutputFailed.
+// after the summary, throws ECliError with TExitCode::OutputFailed. Module
+// strings are judged, and JSON written, in codePage.
 int RunProvision(const TCliCommand& command, const TProvisionPlan& plan, TDeviceBackend& backend,
-                 const TCliEnvironment& environment);
+                 const TCodePage& codePage, const TCliEnvironment& environment);

@@ -20,13 +20,16 @@ std::string Lowered(std::string text) {
     return text;
 }
 
-std::string ValidateStoredText(TConfigurationField field, const std::string& utf8) {
-    std::string latin1;
-    if (std::optional<std::string> problem = UnstorableTextProblem(field, utf8, latin1))
+// named: the code page was the source's, not the run's.
+std::string ValidateStoredText(TConfigurationField field, const std::string& utf8,
+                               const TCodePage& codePage, bool named) {
+    std::string bytes;
+    if (std::optional<std::string> problem = UnstorableTextProblem(field, utf8, codePage, bytes))
+        Reject(*problem +
+               (named ? " (the input file's \"codePage\"; Latin-1 when it names none)" : ""));
+    if (std::optional<std::string> problem = DroppedTextProblem(field, bytes))
         Reject(*problem);
-    if (std::optional<std::string> problem = DroppedTextProblem(field, latin1))
-        Reject(*problem);
-    return latin1;
+    return bytes;
 }
 
 TIpOctets ValidateAddress(TConfigurationField field, const std::string& text) {
@@ -62,22 +65,26 @@ bool HasAnyField(const TSettingsText& text) {
 TSettingsText Overlaid(const TSettingsText& base, const TSettingsText& text) {
     TSettingsText result = base;
     for (size_t i = 0; i < kConfigurationFieldCount; ++i)
-        if (text.Values[i])
+        if (text.Values[i]) {
             result.Values[i] = text.Values[i];
+            result.CodePages[i] = text.CodePages[i];
+        }
     return result;
 }
 
-TSettingsChange ValidateSettings(const TSettingsText& text) {
+TSettingsChange ValidateSettings(const TSettingsText& text, const TCodePage& codePage) {
     TSettingsChange change;
     for (const TFieldDescription& field : kConfigurationFields) {
         const std::optional<std::string>& given = text[field.Field];
         if (!given)
             continue;
         switch (field.Kind) {
-            case TFieldKind::Text:
-                FieldValue<std::string>(change.Values, field) =
-                    ValidateStoredText(field.Field, *given);
+            case TFieldKind::Text: {
+                const TCodePage* named = text.CodePages[static_cast<size_t>(field.Field)];
+                FieldValue<std::string>(change.Values, field) = ValidateStoredText(
+                    field.Field, *given, named != nullptr ? *named : codePage, named != nullptr);
                 break;
+            }
             case TFieldKind::Security:
                 FieldValue<uint8_t>(change.Values, field) = ValidateSecurity(*given);
                 break;

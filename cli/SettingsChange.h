@@ -16,6 +16,9 @@
 // when given: a switch as "on" or "off", a security mode as item text or code.
 struct TSettingsText {
     std::array<std::optional<std::string>, kConfigurationFieldCount> Values;
+    // The code page a name or pass phrase is to be stored in, when its source
+    // names one (an import file); nullptr: the run's.
+    std::array<const TCodePage*, kConfigurationFieldCount> CodePages{};
 
     std::optional<std::string>& operator[](TConfigurationField field) {
         return Values[static_cast<size_t>(field)];
@@ -26,7 +29,7 @@ struct TSettingsText {
 };
 
 // The fields a set or import writes, checked and in the module's own form
-// (names and pass phrases as Latin-1 bytes): Values holds the given ones.
+// (names and pass phrases as code page bytes): Values holds the given ones.
 struct TSettingsChange {
     TZorvanWifiConfiguration Values;
     std::array<bool, kConfigurationFieldCount> Given{};
@@ -43,11 +46,12 @@ TSettingsText Overlaid(const TSettingsText& base, const TSettingsText& text);
 
 // Checks every given setting the way the module will store it, before anything
 // is sent: names and pass phrases as device/ValueRules.h has them
-// (UnstorableTextProblem, DroppedTextProblem); the security mode is an item
+// (UnstorableTextProblem, DroppedTextProblem), each in the code page its
+// source names or else in codePage; the security mode is an item
 // text or a code 0..7; a switch is "on" or "off" (any case); addresses must
 // parse with TextToIp. Throws ECliError with TExitCode::Usage naming the
 // first bad field.
-TSettingsChange ValidateSettings(const TSettingsText& text);
+TSettingsChange ValidateSettings(const TSettingsText& text, const TCodePage& codePage);
 
 // Writes the given fields into configuration; the others stay.
 void ApplySettings(const TSettingsChange& change, TZorvanWifiConfiguration& configuration);

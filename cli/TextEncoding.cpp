@@ -26,28 +26,6 @@ bool IsControl(uint32_t codePoint) {
     return codePoint < kFirstPrintable || (codePoint >= kDelete && codePoint <= kLastC1Control);
 }
 
-// Characters a terminal draws as nothing or uses to reorder the text around
-// them (Unicode's format characters, and the line and paragraph separators):
-// a module's name holding U+202E would show a message's end backwards.
-struct TCodeRange {
-    uint32_t First;
-    uint32_t Last;
-};
-constexpr TCodeRange kInvisibleFormats[] = {
-    {0x00AD, 0x00AD},   {0x0600, 0x0605},   {0x061C, 0x061C},   {0x06DD, 0x06DD},
-    {0x070F, 0x070F},   {0x08E2, 0x08E2},   {0x180E, 0x180E},   {0x200B, 0x200F},
-    {0x2028, 0x202E},   {0x2060, 0x2064},   {0x2066, 0x206F},   {0xFEFF, 0xFEFF},
-    {0xFFF9, 0xFFFB},   {0x110BD, 0x110BD}, {0x110CD, 0x110CD}, {0x13430, 0x1343F},
-    {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0001, 0xE0001}, {0xE0020, 0xE007F},
-};
-
-bool IsInvisibleFormat(uint32_t codePoint) {
-    return std::any_of(std::begin(kInvisibleFormats), std::end(kInvisibleFormats),
-                       [codePoint](const TCodeRange& range) {
-                           return codePoint >= range.First && codePoint <= range.Last;
-                       });
-}
-
 void AppendCodePointEscape(std::string& out, uint32_t codePoint) {
     char text[16];
     if (codePoint <= kLastThreeByte)
@@ -71,7 +49,7 @@ std::string Escaped(std::string_view utf8, bool doubleBackslashes) {
             out += "\\\\";
         } else if (IsControl(codePoint)) {
             AppendEscape(out, codePoint);
-        } else if (IsInvisibleFormat(codePoint)) {
+        } else if (IsFormatCharacter(codePoint)) {
             AppendCodePointEscape(out, codePoint);
         } else {
             out.append(utf8.substr(start, pos - start));

@@ -4,12 +4,11 @@
 #include <string>
 #include <string_view>
 
-#include "text/Latin1.h"
 #include "text/Unicode.h"
 
 // The tool speaks UTF-8 on its command line, standard streams and files, and
-// converts to the module's Latin-1 (text/Latin1.h) at the module. These make
-// its text safe and short for a terminal.
+// converts to the module's code page (text/CodePage.h) at the module. These
+// make its text safe and short for a terminal.
 
 // Text for a terminal, so a name cannot move the cursor, change colours or
 // turn the text around it: control characters (U+0000..U+001F,

@@ -11,6 +11,7 @@
 #include "cli/RunProgress.h"
 #include "hid/DeviceAccess.h"
 #include "hid/HidDeviceControllerFactory.h"
+#include "os/CodePage.h"
 #include "os/Console.h"
 #include "os/CoreDumps.h"
 #include "os/ProgramText.h"
@@ -58,7 +59,8 @@ int main(int argc, char** argv) {
         prompt = PromptWithoutEcho;
     const TCliEnvironment environment{std::cin,           std::cout, std::cerr,
                                       OpenBackend,        prompt,    [] { DisableCoreDumps(); },
-                                      InstallStopSignals, {},        &progress};
+                                      InstallStopSignals, {},        &progress,
+                                      SystemCodePage()};
     const int code = RunCli(*args, environment);
     progress.Finish();
     return code;

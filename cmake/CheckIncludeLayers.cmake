@@ -43,7 +43,7 @@ set(kFirmwareOnly tests/kernel/linux/gadget_firmware.cpp)
 
 # The system each header belongs to, by its name as included.
 set(kWindowsHeaders "^(windows|winbase|winuser|shellapi|setupapi|hidsdi|hidpi|hidclass|cfgmgr32|dbt|initguid|io)\\.h$")
-set(kPosixHeaders "^((unistd|termios|poll|fcntl|spawn|pty|signal|dlfcn|pwd|grp|dirent)\\.h|sys/.*)$")
+set(kPosixHeaders "^((unistd|termios|poll|fcntl|spawn|pty|signal|dlfcn|pwd|grp|dirent|iconv|langinfo)\\.h|sys/.*)$")
 set(kLinuxHeaders
     "^(libudev\\.h|linux/.*|sys/(prctl|epoll|inotify|eventfd|signalfd|timerfd|sysmacros|sendfile|fanotify|personality|sysinfo)\\.h)$")
 # Calls and paths only Linux has, in the program's own code outside linux/.

@@ -1,6 +1,7 @@
 #include "device/DeviceFilter.h"
 
 #include "hid/JvHidDevice.h"
+#include "text/Unicode.h"
 
 #include <cstdint>
 #include <string_view>
@@ -10,30 +11,33 @@ namespace {
 constexpr std::string_view kVendorWord = "HELMARK";
 constexpr std::string_view kProductWordMaker = "ZORVAN";
 constexpr std::string_view kProductWordKind = "WIFI";
-constexpr uint32_t kLastSingleByte = 0xFF;
 constexpr char kUnmappable = '?';
 
-std::string AsciiUpperCase(std::wstring_view text) {
+std::string AsciiUpperCase(const std::wstring& text, const TCodePage& codePage) {
+    const std::string utf8 = WideToUtf8(text);
     std::string result;
-    result.reserve(text.size());
-    for (const wchar_t c : text)
-        if (c >= L'a' && c <= L'z')
-            result.push_back(static_cast<char>(c - L'a' + L'A'));
-        else if (static_cast<uint32_t>(c) <= kLastSingleByte)
-            result.push_back(static_cast<char>(c));
-        else
+    result.reserve(utf8.size());
+    size_t pos = 0;
+    while (pos < utf8.size()) {
+        uint32_t codePoint = 0;
+        NextCodePoint(utf8, pos, codePoint);
+        if (!codePage.AppendCharacter(codePoint, result))
             result.push_back(kUnmappable);
+    }
+    for (char& c : result)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
     return result;
 }
 
 }  // namespace
 
-bool PassesVendorTest(const std::wstring& vendorName) {
-    return AsciiUpperCase(vendorName).find(kVendorWord) != std::string::npos;
+bool PassesVendorTest(const std::wstring& vendorName, const TCodePage& codePage) {
+    return AsciiUpperCase(vendorName, codePage).find(kVendorWord) != std::string::npos;
 }
 
-bool PassesProductTest(const std::wstring& productName) {
-    const std::string text = AsciiUpperCase(productName);
+bool PassesProductTest(const std::wstring& productName, const TCodePage& codePage) {
+    const std::string text = AsciiUpperCase(productName, codePage);
     return text.find(kProductWordMaker) != std::string::npos &&
            text.find(kProductWordKind) != std::string::npos;
 }
@@ -46,9 +50,9 @@ std::wstring KnownName(const std::wstring& read, const std::wstring& listed) {
 
 }  // namespace
 
-bool CouldBeModule(TJvHidDevice& device) {
+bool CouldBeModule(TJvHidDevice& device, const TCodePage& codePage) {
     const std::wstring vendor = KnownName(device.VendorName(), device.ListedVendorName());
     const std::wstring product = KnownName(device.ProductName(), device.ListedProductName());
-    return (vendor.empty() || PassesVendorTest(vendor)) &&
-           (product.empty() || PassesProductTest(product));
+    return (vendor.empty() || PassesVendorTest(vendor, codePage)) &&
+           (product.empty() || PassesProductTest(product, codePage));
 }

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <iterator>
 
 #include "device/SecurityModes.h"
-#include "text/Latin1.h"
+#include "text/Unicode.h"
 
 namespace {
 
@@ -21,10 +22,65 @@ constexpr unsigned kBitsPerOctet = 8;
 constexpr uint8_t kFirstPrintableByte = 0x20;
 constexpr uint8_t kDeleteByte = 0x7F;
 constexpr uint8_t kLastC1ControlByte = 0x9F;
+constexpr uint32_t kReplacementCharacter = 0xFFFD;
+// The spaces beside U+0020 (Unicode's Zs), which a message could not show apart.
+constexpr uint32_t kOtherSpaces[] = {0x00A0, 0x1680, 0x2000, 0x2001, 0x2002, 0x2003,
+                                     0x2004, 0x2005, 0x2006, 0x2007, 0x2008, 0x2009,
+                                     0x200A, 0x202F, 0x205F, 0x3000};
+// Beyond these a message says "and others".
+constexpr size_t kMostCharactersNamed = 5;
 
 bool IsHexDigits(const std::string& text) {
     return std::all_of(text.begin(), text.end(),
                        [](unsigned char c) { return std::isxdigit(c) != 0; });
+}
+
+bool IsControlCharacter(uint32_t codePoint) {
+    return codePoint < kFirstPrintableByte ||
+           (codePoint >= kDeleteByte && codePoint <= kLastC1ControlByte);
+}
+
+// A character as a message shows it: itself, or its number where it would
+// show as nothing or as a space.
+std::string ShownCharacter(const std::string& utf8) {
+    size_t pos = 0;
+    uint32_t codePoint = 0;
+    NextCodePoint(utf8, pos, codePoint);
+    const bool invisible = IsControlCharacter(codePoint) || IsFormatCharacter(codePoint) ||
+                           codePoint == kReplacementCharacter ||
+                           std::find(std::begin(kOtherSpaces), std::end(kOtherSpaces), codePoint) !=
+                               std::end(kOtherSpaces);
+    if (!invisible)
+        return utf8;
+    char number[16];
+    std::snprintf(number, sizeof number, "U+%04X", static_cast<unsigned>(codePoint));
+    return number;
+}
+
+// "č", "č and ř", "č, ř, š, ž, ť and others".
+std::string CharacterList(const std::vector<std::string>& characters) {
+    const size_t named = std::min(characters.size(), kMostCharactersNamed);
+    std::string list;
+    for (size_t i = 0; i < named; ++i) {
+        const bool last = i + 1 == named && named == characters.size();
+        list += i == 0 ? "" : (last ? " and " : ", ");
+        list += ShownCharacter(characters[i]);
+    }
+    if (named < characters.size())
+        list += " and others";
+    return list;
+}
+
+std::string NoBytesReason(TConfigurationField field, const TUnstorableText& why,
+                          const TCodePage& codePage) {
+    const std::string name = FieldName(field);
+    const std::string where = "a module with " + codePage.Title();
+    if (FieldDescription(field).Secret)
+        return name + ": a character of it cannot be stored on " + where +
+               "; that code page has no byte for it";
+    const bool one = why.Characters.size() == 1;
+    return name + ": " + CharacterList(why.Characters) + " cannot be stored on " + where +
+           "; that code page has no " + (one ? "byte for it" : "bytes for them");
 }
 
 }  // namespace
@@ -44,35 +100,48 @@ std::string FieldName(TConfigurationField field) {
 }
 
 std::optional<std::string> UnstorableTextProblem(TConfigurationField field, std::string_view utf8,
-                                                 std::string& latin1) {
-    const std::string name = FieldName(field);
-    if (!Utf8ToLatin1(utf8, latin1))
-        return name + ": " +
-               (FieldDescription(field).Secret ? std::string()
-                                               : FirstNonLatin1(utf8) + " cannot be stored; ") +
-               "only Latin-1 characters (U+0000 to U+00FF) can be stored in a module";
-    if (latin1.size() > kConfigurationTextSize)
-        return name + ": at most " + std::to_string(kConfigurationTextSize) + " characters, " +
-               std::to_string(latin1.size()) + " given";
-    return std::nullopt;
+                                                 const TCodePage& codePage, std::string& bytes) {
+    TUnstorableText why;
+    if (!codePage.FromUtf8(utf8, bytes, &why)) {
+        if (!why.NotUtf8At)
+            return NoBytesReason(field, why, codePage);
+        const std::string name = FieldName(field);
+        if (FieldDescription(field).Secret)
+            return name + ": not UTF-8 text";
+        char byte[8];
+        std::snprintf(byte, sizeof byte, "\\x%02X",
+                      static_cast<unsigned>(static_cast<uint8_t>(utf8[*why.NotUtf8At])));
+        return name + ": the byte " + byte + " is not UTF-8";
+    }
+    return TextLengthProblem(field, bytes, codePage);
 }
 
-std::optional<std::string> DroppedTextProblem(TConfigurationField field,
-                                              const std::string& latin1) {
-    if (latin1.empty() || static_cast<uint8_t>(latin1.front()) > kMaxTrimmedByte)
+std::optional<std::string> TextLengthProblem(TConfigurationField field, const std::string& bytes,
+                                             const TCodePage& codePage) {
+    if (bytes.size() <= kConfigurationTextSize)
+        return std::nullopt;
+    const std::string most = std::to_string(kConfigurationTextSize);
+    const std::string given = std::to_string(bytes.size());
+    if (codePage.SingleByte())
+        return FieldName(field) + ": at most " + most + " characters, " + given + " given";
+    return FieldName(field) + ": at most " + most + " bytes in " + codePage.Title() + ", " + given +
+           " given";
+}
+
+std::optional<std::string> DroppedTextProblem(TConfigurationField field, const std::string& bytes) {
+    if (bytes.empty() || static_cast<uint8_t>(bytes.front()) > kMaxTrimmedByte)
         return std::nullopt;
     return FieldName(field) +
            " may not begin with a space or control character: the module drops them";
 }
 
-std::optional<TValueProblem> RefusedValue(const TZorvanWifiConfiguration& record) {
+std::optional<TValueProblem> RefusedValue(const TZorvanWifiConfiguration& record,
+                                          const TCodePage& codePage) {
     for (const TFieldDescription& description : kConfigurationFields) {
         if (description.Kind != TFieldKind::Text)
             continue;
         const std::string& text = FieldValue<std::string>(record, description);
-        std::string latin1;
-        std::optional<std::string> problem =
-            UnstorableTextProblem(description.Field, Latin1ToUtf8(text), latin1);
+        std::optional<std::string> problem = TextLengthProblem(description.Field, text, codePage);
         if (!problem)
             problem = DroppedTextProblem(description.Field, text);
         if (problem)
@@ -104,14 +173,19 @@ std::optional<std::string> PassphraseProblem(uint8_t security, const std::string
            (size == 0 ? std::string("none is set") : std::to_string(size) + " characters given");
 }
 
-std::optional<size_t> ControlCharacterPosition(const std::string& password) {
-    const auto control = std::find_if(password.begin(), password.end(), [](char c) {
-        const auto byte = static_cast<uint8_t>(c);
-        return byte < kFirstPrintableByte || (byte >= kDeleteByte && byte <= kLastC1ControlByte);
-    });
-    if (control == password.end())
-        return std::nullopt;
-    return static_cast<size_t>(control - password.begin());
+std::optional<size_t> ControlCharacterPosition(const std::string& password,
+                                               const TCodePage& codePage) {
+    // A byte of 0x80..0x9F is a letter in many code pages (š in 1250): look
+    // at the characters.
+    const std::string text = codePage.ToUtf8(password);
+    size_t pos = 0;
+    for (size_t position = 0; pos < text.size(); ++position) {
+        uint32_t codePoint = 0;
+        NextCodePoint(text, pos, codePoint);
+        if (IsControlCharacter(codePoint))
+            return position;
+    }
+    return std::nullopt;
 }
 
 std::string ControlCharacterProblem(size_t position) {
@@ -119,9 +193,10 @@ std::string ControlCharacterProblem(size_t position) {
            "); a typing or copying mistake?";
 }
 
-std::vector<std::string> DoubtfulValues(const TZorvanWifiConfiguration& record) {
+std::vector<std::string> DoubtfulValues(const TZorvanWifiConfiguration& record,
+                                        const TCodePage& codePage) {
     std::vector<std::string> doubts;
-    if (const std::optional<size_t> position = ControlCharacterPosition(record.Password))
+    if (const std::optional<size_t> position = ControlCharacterPosition(record.Password, codePage))
         doubts.push_back(ControlCharacterProblem(*position));
     if (std::optional<std::string> problem = PassphraseProblem(record.Security, record.Password))
         doubts.push_back(std::move(*problem));

@@ -46,7 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         const TCliCommand command = ParseCommandLine(args);
         if (command.Verb == TVerb::Help) {
-            Require(!UsageText(command.HelpVerb).empty());
+            Require(!UsageText({SingleByteCodePage(kWesternEuropeanCodePage), "a fuzz run"},
+                               command.HelpVerb)
+                         .empty());
             return 0;
         }
         if (command.Verb == TVerb::Version)

@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Require(ParseJson(FormatJson(document), again, error));
         Require(again == document);
         try {
-            ValidateSettings(SettingsFromJson(document));
+            ValidateSettings(SettingsFromJson(document),
+                             *SingleByteCodePage(kWesternEuropeanCodePage));
         } catch (const ECliError& refused) {
             Require(refused.Code() == TExitCode::Usage);
             Require(TerminalSafe(refused.what()));
@@ -39,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         for (const auto& [serial, row] : SettingsTableFromJsonLines(text)) {
             Require(!serial.empty());
-            ValidateSettings(row.Settings);
+            ValidateSettings(row.Settings, *SingleByteCodePage(kWesternEuropeanCodePage));
         }
     } catch (const ECliError& refused) {
         Require(refused.Code() == TExitCode::Usage);

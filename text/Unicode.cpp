@@ -1,6 +1,7 @@
 #include "text/Unicode.h"
 
 #include <algorithm>
+#include <iterator>
 #include <type_traits>
 
 namespace {
@@ -45,7 +46,26 @@ constexpr TLeadForm kLeadForms[] = {
     {0xF8, kFourByteTag, 3, kLastThreeByte + 1},
 };
 
+struct TCodeRange {
+    uint32_t First;
+    uint32_t Last;
+};
+constexpr TCodeRange kFormatCharacters[] = {
+    {0x00AD, 0x00AD},   {0x0600, 0x0605},   {0x061C, 0x061C},   {0x06DD, 0x06DD},
+    {0x070F, 0x070F},   {0x08E2, 0x08E2},   {0x180E, 0x180E},   {0x200B, 0x200F},
+    {0x2028, 0x202E},   {0x2060, 0x2064},   {0x2066, 0x206F},   {0xFEFF, 0xFEFF},
+    {0xFFF9, 0xFFFB},   {0x110BD, 0x110BD}, {0x110CD, 0x110CD}, {0x13430, 0x1343F},
+    {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0001, 0xE0001}, {0xE0020, 0xE007F},
+};
+
 }  // namespace
+
+bool IsFormatCharacter(uint32_t codePoint) {
+    return std::any_of(std::begin(kFormatCharacters), std::end(kFormatCharacters),
+                       [codePoint](const TCodeRange& range) {
+                           return codePoint >= range.First && codePoint <= range.Last;
+                       });
+}
 
 bool NextCodePoint(std::string_view text, size_t& pos, uint32_t& codePoint) {
     const auto lead = static_cast<uint8_t>(text[pos]);

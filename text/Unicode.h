@@ -19,6 +19,12 @@ bool NextCodePoint(std::string_view text, size_t& pos, uint32_t& codePoint);
 // written as U+FFFD.
 void AppendUtf8(std::string& out, uint32_t codePoint);
 
+// Characters a terminal or a text box draws as nothing, or uses to reorder
+// the text around them: Unicode's format characters (bidirectional
+// controls such as U+202E, zero-width characters, the soft hyphen, U+FEFF)
+// and the line and paragraph separators.
+bool IsFormatCharacter(uint32_t codePoint);
+
 // A device string as UTF-8. UTF-16 surrogate pairs are joined where wchar_t
 // is 16 bits; anything that is no character becomes U+FFFD.
 std::string WideToUtf8(std::wstring_view text);

@@ -9,14 +9,15 @@ _zorvan_wifi_verbs="list show set export import provision help"
 _zorvan_wifi_security="open wepopen wepshared wpatkip wpaaes wpa2aes wpa2tkip wpa2mixed"
 
 # Options each command takes, and the options that are followed by a value.
-_zorvan_wifi_options_list="--all --json --virtual"
-_zorvan_wifi_options_show="--show-password --debug --json --virtual"
-_zorvan_wifi_options_set="--ssid --password-stdin --password-file --security --dhcp --ip --mask --no-verify --force --debug --json --virtual"
-_zorvan_wifi_options_export="--output --debug --json --virtual"
-_zorvan_wifi_options_import="--input --password-stdin --password-file --no-verify --force --debug --json --virtual"
-_zorvan_wifi_options_provision="--ssid --password-stdin --password-file --security --dhcp --ip --mask --input --table --count --no-verify --force --debug --json --virtual"
+_zorvan_wifi_options_list="--all --code-page --json --virtual"
+_zorvan_wifi_options_show="--show-password --debug --code-page --json --virtual"
+_zorvan_wifi_options_set="--ssid --password-stdin --password-file --security --dhcp --ip --mask --no-verify --force --debug --code-page --json --virtual"
+_zorvan_wifi_options_export="--output --debug --code-page --json --virtual"
+_zorvan_wifi_options_import="--input --password-stdin --password-file --no-verify --force --debug --code-page --json --virtual"
+_zorvan_wifi_options_provision="--ssid --password-stdin --password-file --security --dhcp --ip --mask --input --table --count --no-verify --force --debug --code-page --json --virtual"
 _zorvan_wifi_options_help=""
-_zorvan_wifi_valued="--ssid --password-file --security --dhcp --ip --mask --output --input --table --count"
+_zorvan_wifi_valued="--ssid --password-file --security --dhcp --ip --mask --output --input --table --count --code-page"
+_zorvan_wifi_code_pages="874 1250 1251 1252 1253 1254 1255 1256 1257 1258 28591 932 936 949 950"
 
 _zorvan_wifi_serials() {
     local program=$1 virtual=$2
@@ -51,6 +52,10 @@ _zorvan_wifi() {
             ;;
         --dhcp)
             mapfile -t COMPREPLY < <(compgen -W "on off" -- "$cur")
+            return 0
+            ;;
+        --code-page)
+            mapfile -t COMPREPLY < <(compgen -W "$_zorvan_wifi_code_pages" -- "$cur")
             return 0
             ;;
         --password-file | --input | --output | --table)

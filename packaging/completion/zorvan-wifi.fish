@@ -5,7 +5,7 @@
 # `zorvan-wifi list --json`, on the virtual devices when the line has --virtual).
 
 set -g __zorvan_wifi_valued --ssid --password-file --security --dhcp --ip --mask --output --input \
-    --table --count
+    --table --count --code-page
 
 # The command: the first word that is neither an option nor an option's value.
 # Prints it; fails when there is none yet.
@@ -96,3 +96,5 @@ complete -c zorvan-wifi -n '__zorvan_wifi_offer --output export' -l output -r -F
 complete -c zorvan-wifi -n '__zorvan_wifi_offer --input import provision' -l input -r -F -d 'JSON file to apply'
 complete -c zorvan-wifi -n '__zorvan_wifi_offer --table provision' -l table -r -F -d 'Settings per serial number'
 complete -c zorvan-wifi -n '__zorvan_wifi_offer --count provision' -l count -x -d 'Stop after N modules'
+complete -c zorvan-wifi -n "__zorvan_wifi_offer --code-page $devices" -l code-page -x \
+    -a '874 1250 1251 1252 1253 1254 1255 1256 1257 1258 28591 932 936 949 950' -d 'Code page of the modules\' text'

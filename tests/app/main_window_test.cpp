@@ -39,6 +39,7 @@
 #include "sim/VirtualHidBus.h"
 #include "sim/VirtualHidDeviceController.h"
 #include "sim/VirtualModule.h"
+#include "text/CodePage.h"
 #include "ufMain.h"
 
 namespace {
@@ -270,6 +271,8 @@ std::string TMainWindowTest::Plug(std::shared_ptr<TVirtualHidDevice> device) {
 
 void TMainWindowTest::OpenWindow(int expectedRows) {
     m_window = std::make_unique<TfrmMain>(CreateVirtualHidDeviceController());
+    // Whatever the locale of the machine that runs the tests.
+    m_window->SetCodePage(*SingleByteCodePage(kWesternEuropeanCodePage));
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     QTRY_COMPARE(List()->model()->rowCount(), expectedRows);
@@ -281,6 +284,7 @@ void TMainWindowTest::OpenWindowWithDeniedNodes(int expectedRows) {
     m_window = std::make_unique<TfrmMain>(
         std::make_unique<TJvHidDeviceController>(api, TVirtualBusWatcher::Create()),
         TDeniedNodes::Probe);
+    m_window->SetCodePage(*SingleByteCodePage(kWesternEuropeanCodePage));
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     QTRY_COMPARE(List()->model()->rowCount(), expectedRows);
@@ -1524,25 +1528,24 @@ void TMainWindowTest::nameAndPassPhraseBoxes() {
 
     QTest::keyClicks(edit, QString(31, QLatin1Char('a')));
     QCOMPARE(edit->text(), QString(30, QLatin1Char('a')));
-    QCOMPARE(QToolTip::text(), tooLong);
+    // The tip is broken into lines that fit the window.
+    QCOMPARE(QToolTip::text().simplified(), tooLong);
 
-    const QString latin1Only =
-        QStringLiteral("only Latin-1 characters (U+0000 to U+00FF) can be stored in a module.");
+    const QString noByte = QStringLiteral(
+        " cannot be stored on a module with code page 1252 (Western European); that code page "
+        "has no byte for it.");
+    const QString ofIt = QStringLiteral(": a character of it");
     struct TPaste {
         const char* name;
         QString text;
         QString refusal;  // empty: taken
     };
     const TPaste pastes[] = {
-        {"Latin-1 letters", QStringLiteral("\u00E9\u00FF"), QString()},
-        {"a letter beyond Latin-1", QStringLiteral("ab\u0151"),
-         name + QStringLiteral(": ") +
-             (secret ? QString() : QStringLiteral("U+0151 '\u0151' cannot be stored; ")) +
-             latin1Only},
+        {"letters of the code page", QStringLiteral("\u00E9\u00FF\u20AC"), QString()},
+        {"a letter the code page lacks", QStringLiteral("ab\u0151"),
+         name + (secret ? ofIt : QStringLiteral(": \u0151")) + noByte},
         {"a snowman", QStringLiteral("\u2603"),
-         name + QStringLiteral(": ") +
-             (secret ? QString() : QStringLiteral("U+2603 '\u2603' cannot be stored; ")) +
-             latin1Only},
+         name + (secret ? ofIt : QStringLiteral(": \u2603")) + noByte},
         {"one character too many", QString(29, QLatin1Char('b')), tooLong},
         {"exactly to the limit", QString(28, QLatin1Char('c')), QString()},
     };
@@ -1555,7 +1558,7 @@ void TMainWindowTest::nameAndPassPhraseBoxes() {
         QVERIFY2(edit->text() == (taken ? QStringLiteral("xy") + paste.text : QStringLiteral("xy")),
                  paste.name);
         if (!taken)
-            QVERIFY2(QToolTip::text() == paste.refusal, qPrintable(QToolTip::text()));
+            QVERIFY2(QToolTip::text().simplified() == paste.refusal, qPrintable(QToolTip::text()));
     }
 }
 

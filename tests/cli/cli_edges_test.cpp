@@ -313,19 +313,6 @@ TEST_F(CliEdgesTest, FileNamesBeyondTheAnsiCodePageAreKept) {
     EXPECT_EQ(m_demo.WorkshopModule->Configuration().Password, "Greek-Pass-7");
 }
 
-TEST_F(CliEdgesTest, SsidIsStoredAsLatin1OrRefusedNamingTheCharacter) {
-    const TRun stored = Run({"set", "1", "--ssid", "Caf\xC3\xA9"});
-    EXPECT_EQ(stored.Code, TExitCode::Success) << stored.Err;
-    EXPECT_EQ(m_demo.LabModule->Configuration().Ssid, "Caf\xE9");
-    EXPECT_NE(Run({"show", "1"}).Out.find("SSID:           Caf\xC3\xA9\n"), std::string::npos);
-
-    const TRun refused = Run({"set", "2", "--ssid", "\xCE\xA9mega"});
-    EXPECT_EQ(refused.Code, TExitCode::Usage);
-    EXPECT_NE(refused.Err.find("SSID: U+03A9 '\xCE\xA9' cannot be stored"), std::string::npos)
-        << refused.Err;
-    EXPECT_TRUE(m_demo.WorkshopModule->ReceivedReports().empty());
-}
-
 TEST_F(CliEdgesTest, MaskThatIsNotContiguousIsWrittenWithAWarning) {
     const TRun odd = Run({"set", "1", "--mask", "255.0.255.0"});
     EXPECT_EQ(odd.Code, TExitCode::Success);

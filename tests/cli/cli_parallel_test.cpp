@@ -37,8 +37,9 @@ protected:
 TEST_F(CliParallelTest, EveryModuleGetsItsOwnSettingsAndNoOneElses) {
     TJvHidDeviceController controller(m_api, nullptr);
     controller.DeviceChange();
-    const std::vector<TDeviceEntry> devices =
-        TakeInventory(controller, [](const std::string&) { return TDeviceAccess::OpenFailed; });
+    const std::vector<TDeviceEntry> devices = TakeInventory(
+        controller, [](const std::string&) { return TDeviceAccess::OpenFailed; },
+        *SingleByteCodePage(kWesternEuropeanCodePage));
     std::vector<const TDeviceEntry*> modules;
     std::vector<TModuleChange> changes;
     for (const TDeviceEntry& entry : devices) {

@@ -74,7 +74,7 @@ const std::vector<std::string> kDeviceMembers = {"index",        "vendor",   "pr
                                                  "serialNumber", "path",     "module",  "access",
                                                  "vendorId",     "productId"};
 const std::vector<std::string> kConfigurationMembers = {
-    "ssid", "passwordSet", "security", "securityName", "dhcp", "ip", "mask", "mac"};
+    "ssid", "passwordSet", "security", "securityName", "dhcp", "ip", "mask", "mac", "codePage"};
 
 TEST_F(CliProcessTest, ListShowsModulesAndWithAllEveryDevice) {
     const TRun text = Run({"list", "--virtual"});
@@ -173,7 +173,7 @@ TEST_F(CliProcessTest, SetWritesVerifiesAndNeverPrintsThePassPhrase) {
 }
 
 TEST_F(CliProcessTest, ExportWritesJsonThatImportApplies) {
-    const TRun exported = Run({"export", "2", "--virtual"});
+    const TRun exported = Run({"export", "2", "--virtual", "--code-page", "1252"});
     EXPECT_EQ(exported.Code, TExitCode::Success);
     EXPECT_EQ(exported.Out,
               "{\n"
@@ -185,6 +185,7 @@ TEST_F(CliProcessTest, ExportWritesJsonThatImportApplies) {
               "  \"ip\": \"10.0.0.20\",\n"
               "  \"mask\": \"255.0.0.0\",\n"
               "  \"mac\": \"02-48-4D-00-00-02\",\n"
+              "  \"codePage\": 1252,\n"
               "  \"formatVersion\": 1\n"
               "}\n");
     std::ofstream(Path("workshop.json"), std::ios::binary) << exported.Out;
@@ -219,17 +220,19 @@ TEST_F(CliProcessTest, ProgramArgumentsAreReadAsUtf8WhateverTheCodePage) {
 
 // The real tool, as a user's shell starts it.
 TEST_F(CliProcessTest, ArgumentsBeyondTheAnsiCodePageArriveWhole) {
-    const TRun stored = Run({"set", "1", "--ssid", "Caf\xC3\xA9", "--debug", "--virtual"});
+    const TRun stored =
+        Run({"set", "1", "--ssid", "Caf\xC3\xA9", "--debug", "--virtual", "--code-page", "1252"});
     EXPECT_EQ(stored.Code, TExitCode::Success) << stored.Err;
     EXPECT_EQ(stored.Out, "module 1 (serial ZW-000101, virtual/hidraw1): saved and verified\n");
-    // The save request holds the SSID as Latin-1: C a f and E9.
+    // The save request holds the SSID in code page 1252: C a f and E9.
     EXPECT_NE(stored.Err.find("43 61 66 E9"), std::string::npos) << stored.Err;
 
-    const TRun refused = Run({"set", "1", "--ssid", "\xCE\xA9mega", "--debug", "--virtual"});
+    const TRun refused =
+        Run({"set", "1", "--ssid", "\xCE\xA9mega", "--debug", "--virtual", "--code-page", "1252"});
     EXPECT_EQ(refused.Code, TExitCode::Usage);
     EXPECT_EQ(refused.Err,
-              "zorvan-wifi: SSID: U+03A9 '\xCE\xA9' cannot be stored; only Latin-1 characters "
-              "(U+0000 to U+00FF) can be stored in a module\n");
+              "zorvan-wifi: SSID: \xCE\xA9 cannot be stored on a module with code page 1252 "
+              "(Western European); that code page has no byte for it\n");
 
     const std::filesystem::path omega = m_folder / u8"\u03A9mega.json";
     const TRun exported = Run({"export", "1", "--output", Utf8Path(omega), "--virtual"});

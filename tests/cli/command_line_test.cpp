@@ -188,7 +188,7 @@ TEST(CommandLineTest, RejectsMisuseAsUsageError) {
 }
 
 TEST(CommandLineTest, HelpDocumentsEveryVerbOptionAndExitCode) {
-    const std::string help = UsageText();
+    const std::string help = UsageText({SingleByteCodePage(1250), "LANG=cs_CZ.UTF-8"});
     for (const char* word : {"list",
                              "show",
                              "set",
@@ -213,6 +213,7 @@ TEST(CommandLineTest, HelpDocumentsEveryVerbOptionAndExitCode) {
                              "--count",
                              "--debug",
                              "--force",
+                             "--code-page",
                              "wpa2aes",
                              "permission denied opening a device"}) {
         SCOPED_TRACE(word);
@@ -226,6 +227,37 @@ TEST(CommandLineTest, HelpDocumentsEveryVerbOptionAndExitCode) {
     for (const char* code : {"  0  ", "  1  ", "  2  ", "  3  ", "  4  ", "  5  "}) {
         SCOPED_TRACE(code);
         EXPECT_NE(help.find(code), std::string::npos);
+    }
+    // Its last line, which the man page leaves out, says what is in use and why.
+    EXPECT_TRUE(help.ends_with(
+        "\nIn use here: code page 1250 (Central European), chosen by LANG=cs_CZ.UTF-8 (see "
+        "--code-page).\n"))
+        << help;
+}
+
+TEST(CommandLineTest, CodePageOptionNamesAKnownCodePage) {
+    EXPECT_EQ(CodePageOption("1250").Number(), 1250u);
+    EXPECT_EQ(CodePageOption("28591").Number(), 28591u);
+    const struct {
+        const char* text;
+        const char* messagePart;
+    } refused[] = {
+        {"65001", "code page 65001 is not one the modules' text can be kept in (874, 1250,"},
+        {"1252x", "--code-page needs a code page number (874, 1250, 1251,"},
+        {"", "--code-page needs a code page number"},
+        {"-1250", "--code-page needs a code page number"},
+        {"99999999999", "--code-page needs a code page number"},
+    };
+    for (const auto& row : refused) {
+        SCOPED_TRACE(row.text);
+        try {
+            CodePageOption(row.text);
+            ADD_FAILURE() << "accepted";
+        } catch (const ECliError& error) {
+            EXPECT_EQ(error.Code(), TExitCode::Usage);
+            EXPECT_NE(std::string(error.what()).find(row.messagePart), std::string::npos)
+                << error.what();
+        }
     }
 }
 

@@ -19,50 +19,8 @@ using namespace std::string_literals;
 
 namespace {
 
-TEST(TextEncodingTest, Utf8ToLatin1AcceptsOnlyLatin1Characters) {
-    struct TRow {
-        const char* name;
-        std::string utf8;
-        bool ok;
-        std::string latin1;
-    };
-    const std::vector<TRow> rows = {
-        {"ASCII", "Lab 1", true, "Lab 1"},
-        {"two-byte Latin-1", "Caf\xC3\xA9 \xC3\x91", true, "Caf\xE9 \xD1"},
-        {"lowest and highest two-byte", "\xC2\x80\xC3\xBF", true, "\x80\xFF"},
-        {"zero byte kept",
-         "a\x00"s
-         "b",
-         true,
-         "a\x00"s
-         "b"},
-        {"euro sign is beyond Latin-1", "\xE2\x82\xAC", false, ""},
-        {"first character beyond Latin-1", "\xC4\x80", false, ""},
-        {"emoji", "\xF0\x9F\x98\x80", false, ""},
-        {"raw Latin-1 byte is not UTF-8", "Caf\xE9", false, ""},
-        {"overlong form of 'A'", "\xC1\x81", false, ""},
-        {"truncated sequence", "\xC3", false, ""},
-        {"stray continuation byte", "\x80", false, ""},
-        {"surrogate", "\xED\xA0\x80", false, ""},
-    };
-    for (const TRow& row : rows) {
-        SCOPED_TRACE(row.name);
-        std::string latin1;
-        EXPECT_EQ(Utf8ToLatin1(row.utf8, latin1), row.ok);
-        if (row.ok) {
-            EXPECT_EQ(latin1, row.latin1);
-            EXPECT_EQ(Latin1ToUtf8(latin1), row.utf8);
-        }
-    }
-}
-
-TEST(TextEncodingTest, EveryLatin1ByteSurvivesTheRoundTrip) {
-    std::string all;
-    for (int byte = 0; byte <= 0xFF; ++byte)
-        all.push_back(static_cast<char>(byte));
-    std::string back;
-    ASSERT_TRUE(Utf8ToLatin1(Latin1ToUtf8(all), back));
-    EXPECT_EQ(back, all);
+const TCodePage& Western() {
+    return *SingleByteCodePage(1252);
 }
 
 TEST(TextEncodingTest, EscapeControlsKeepsTheTerminalSafe) {
@@ -83,13 +41,6 @@ TEST(TextEncodingTest, PathsKeepTheirBackslashesAndLoseOnlyControls) {
     EXPECT_EQ(EscapePath(windowsPath), windowsPath);
     EXPECT_EQ(EscapePath("C:\\Lab\\\x1B[2J.json"), "C:\\Lab\\\\x1B[2J.json");
     EXPECT_EQ(EscapePath("\xFF"), "\\xFF");
-}
-
-TEST(TextEncodingTest, FirstNonLatin1NamesTheCharacterOrTheByte) {
-    EXPECT_EQ(FirstNonLatin1("Caf\xC3\xA9"), "");
-    EXPECT_EQ(FirstNonLatin1("\xCE\xA9mega"), "U+03A9 '\xCE\xA9'");
-    EXPECT_EQ(FirstNonLatin1("Caf\xC3\xA9 \xE2\x98\x95 \xCE\xA9"), "U+2615 '\xE2\x98\x95'");
-    EXPECT_EQ(FirstNonLatin1("Caf\xE9"), "the byte \\xE9 (not UTF-8)");
 }
 
 TEST(SecurityModeTest, ReadsCodesAndItemTexts) {
@@ -129,14 +80,14 @@ TEST(SecurityModeTest, ReadsCodesAndItemTexts) {
 TEST(SettingsValidationTest, AcceptsWhatTheModuleCanStore) {
     TSettingsText text;
     text[TConfigurationField::Ssid] =
-        "Caf\xC3\xA9-" + std::string(25, 'x');  // 30 Latin-1 bytes, 31 UTF-8 bytes
+        "Caf\xC3\xA9-" + std::string(25, 'x');  // 30 bytes in 1252, 31 in UTF-8
     text[TConfigurationField::Password] = "";
     text[TConfigurationField::Security] = "wpa2mixed";
     text[TConfigurationField::Dhcp] = "ON";
     text[TConfigurationField::Ip] =
         "192.168.001.$0A";  // the window's parser: leading zeros and hex octets
     text[TConfigurationField::Mask] = "255.255.255.0";
-    const TSettingsChange change = ValidateSettings(text);
+    const TSettingsChange change = ValidateSettings(text, Western());
     for (const TFieldDescription& field : kConfigurationFields)
         EXPECT_TRUE(change.Has(field.Field)) << field.Key;
     EXPECT_EQ(change.Values.Ssid, "Caf\xE9-" + std::string(25, 'x'));
@@ -146,7 +97,7 @@ TEST(SettingsValidationTest, AcceptsWhatTheModuleCanStore) {
     EXPECT_EQ(change.Values.Ip, (TIpOctets{192, 168, 1, 10}));
     EXPECT_EQ(change.Values.Mask, (TIpOctets{255, 255, 255, 0}));
 
-    const TSettingsChange nothing = ValidateSettings({});
+    const TSettingsChange nothing = ValidateSettings({}, Western());
     for (const TFieldDescription& field : kConfigurationFields)
         EXPECT_FALSE(nothing.Has(field.Field)) << field.Key;
 }
@@ -174,11 +125,16 @@ TEST(SettingsValidationTest, RejectsWhatTheModuleWouldChangeOrCannotStore) {
     bigOctet[TConfigurationField::Mask] = "255.255.256.0";
     const std::vector<TRow> rows = {
         {"31 bytes", ssid(std::string(31, 's')), "SSID: at most 30 characters, 31 given"},
-        {"30 characters but 31 bytes in Latin-1", ssid("\xC3\xA9" + std::string(30, 'x')),
+        {"30 characters but 31 bytes in 1252", ssid("\xC3\xA9" + std::string(30, 'x')),
          "at most 30"},
-        {"character beyond Latin-1", ssid("\xE2\x82\xAC"),
-         "SSID: U+20AC '\xE2\x82\xAC' cannot be stored; only Latin-1"},
-        {"malformed UTF-8", ssid("\xFF"), "SSID: the byte \\xFF (not UTF-8) cannot be stored"},
+        {"a character the code page has no byte for", ssid("Ko\xC4\x8Dka"),
+         "SSID: \xC4\x8D cannot be stored on a module with code page 1252 (Western European); "
+         "that code page has no byte for it"},
+        {"several, each named once", ssid("\xC4\x8D\xC5\x99\xC4\x8D\xE2\x98\x95"),
+         "SSID: \xC4\x8D, \xC5\x99 and \xE2\x98\x95 cannot be stored on a module with code page "
+         "1252 (Western European); that code page has no bytes for them"},
+        {"an invisible one by its number", ssid("a\xE2\x80\xAE"), "SSID: U+202E cannot be stored"},
+        {"malformed UTF-8", ssid("\xFF"), "SSID: the byte \\xFF is not UTF-8"},
         {"leading space the module drops", ssid(" Lab"), "may not begin with a space"},
         {"leading control character", ssid("\tLab"), "may not begin with a space"},
         {"long pass phrase", longPassword, "pass phrase: at most 30"},
@@ -190,7 +146,7 @@ TEST(SettingsValidationTest, RejectsWhatTheModuleWouldChangeOrCannotStore) {
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.name);
         try {
-            ValidateSettings(row.text);
+            ValidateSettings(row.text, Western());
             ADD_FAILURE() << "accepted";
         } catch (const ECliError& error) {
             EXPECT_EQ(error.Code(), TExitCode::Usage);
@@ -202,14 +158,17 @@ TEST(SettingsValidationTest, RejectsWhatTheModuleWouldChangeOrCannotStore) {
 
 TEST(SettingsValidationTest, RefusedPassPhraseShowsNoneOfItsCharacters) {
     TSettingsText text;
-    text[TConfigurationField::Password] = "Pass\xE2\x82\xACword";
+    text[TConfigurationField::Password] = "Pass\xC4\x8Dword";
     try {
-        ValidateSettings(text);
+        ValidateSettings(text, Western());
         ADD_FAILURE() << "accepted";
     } catch (const ECliError& error) {
         const std::string message = error.what();
-        EXPECT_NE(message.find("pass phrase: only Latin-1"), std::string::npos) << message;
-        for (const char* part : {"\xE2\x82\xAC", "20AC", "Pass", "word"})
+        EXPECT_NE(message.find("pass phrase: a character of it cannot be stored on a module "
+                               "with code page 1252 (Western European)"),
+                  std::string::npos)
+            << message;
+        for (const char* part : {"\xC4\x8D", "010D", "Pass", "word"})
             EXPECT_EQ(message.find(part), std::string::npos) << part;
     }
 }
@@ -328,7 +287,7 @@ TEST(ConfigurationFileTest, EveryFieldSurvivesItsJsonForm) {
                                           .Mask = {255, 255, 0, 0},
                                           .Mac = {}};
     const TSettingsChange change =
-        ValidateSettings(SettingsFromJson(ConfigurationJson(record, true)));
+        ValidateSettings(SettingsFromJson(ConfigurationJson(record, true, Western())), Western());
     for (const TFieldDescription& field : kConfigurationFields)
         EXPECT_TRUE(change.Has(field.Field)) << field.Key;
     TZorvanWifiConfiguration read;
