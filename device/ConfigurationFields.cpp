@@ -13,8 +13,9 @@ const std::array<TFieldDescription, kConfigurationFieldCount> kConfigurationFiel
      .Name = "SSID",
      .Label = "SSID:",
      .Option = "--ssid",
-     .OptionHelp = "--ssid TEXT          Network name: at most 30 Latin-1 characters, not\n"
-                   "                     beginning with a space or control character.",
+     .OptionHelp = "--ssid TEXT          Network name: at most 30 characters (bytes) of the\n"
+                   "                     code page (see --code-page), not beginning with a\n"
+                   "                     space or control character.",
      .Control = "edtSSID"},
     {.Field = TConfigurationField::Password,
      .Kind = TFieldKind::Text,

@@ -12,7 +12,7 @@ TCodePageChoice SystemCodePage() {
     const TSystemLocale locale = SystemLocale();
     if (const TCodePage* page = FindCodePage(locale.CodePage))
         return {page, locale.Reason};
-    return {SingleByteCodePage(kWesternEuropeanCodePage),
-            locale.Reason + ", whose code page " + std::to_string(locale.CodePage) +
-                " this system cannot convert"};
+    return {SingleByteCodePage(kWesternEuropeanCodePage), locale.Reason + ", whose code page " +
+                                                              std::to_string(locale.CodePage) +
+                                                              " this system cannot convert"};
 }

@@ -9,6 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh g++-mingw-w64-x86-64-posix wine64 fonts-dejavu-core
+scripts/test-locales.sh
 
 build=${BUILD_DIR:-build-mingw}
 mkdir -p "$build"

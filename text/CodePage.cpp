@@ -64,11 +64,21 @@ struct TCodePageName {
     std::string_view Name;
 };
 constexpr TCodePageName kCodePageNames[] = {
-    {874, "Thai"},       {1250, "Central European"},  {1251, "Cyrillic"},
-    {1252, "Western European"}, {1253, "Greek"},      {1254, "Turkish"},
-    {1255, "Hebrew"},    {1256, "Arabic"},            {1257, "Baltic"},
-    {1258, "Vietnamese"}, {28591, "Latin-1"},         {932, "Japanese"},
-    {936, "Simplified Chinese"}, {949, "Korean"},     {950, "Traditional Chinese"},
+    {874, "Thai"},
+    {1250, "Central European"},
+    {1251, "Cyrillic"},
+    {1252, "Western European"},
+    {1253, "Greek"},
+    {1254, "Turkish"},
+    {1255, "Hebrew"},
+    {1256, "Arabic"},
+    {1257, "Baltic"},
+    {1258, "Vietnamese"},
+    {28591, "Latin-1"},
+    {932, "Japanese"},
+    {936, "Simplified Chinese"},
+    {949, "Korean"},
+    {950, "Traditional Chinese"},
 };
 
 // The languages (ISO 639 codes, as POSIX locales name them) whose Windows
@@ -78,13 +88,13 @@ struct TLanguageCodePage {
     unsigned CodePage;
 };
 constexpr TLanguageCodePage kLanguageCodePages[] = {
-    {"cs", 1250},  {"sk", 1250},  {"pl", 1250},  {"hu", 1250},  {"sl", 1250},  {"hr", 1250},
-    {"ro", 1250},  {"sq", 1250},  {"bs", 1250},  {"tk", 1250},  {"ru", 1251},  {"uk", 1251},
-    {"be", 1251},  {"bg", 1251},  {"mk", 1251},  {"sr", 1251},  {"kk", 1251},  {"ky", 1251},
-    {"tt", 1251},  {"mn", 1251},  {"ba", 1251},  {"tg", 1251},  {"el", 1253},  {"tr", 1254},
-    {"az", 1254},  {"uz", 1254},  {"he", 1255},  {"iw", 1255},  {"ar", 1256},  {"fa", 1256},
-    {"ur", 1256},  {"ug", 1256},  {"ckb", 1256}, {"lt", 1257},  {"lv", 1257},  {"et", 1257},
-    {"vi", 1258},  {"th", 874},   {"ja", 932},   {"ko", 949},
+    {"cs", 1250}, {"sk", 1250}, {"pl", 1250},  {"hu", 1250}, {"sl", 1250}, {"hr", 1250},
+    {"ro", 1250}, {"sq", 1250}, {"bs", 1250},  {"tk", 1250}, {"ru", 1251}, {"uk", 1251},
+    {"be", 1251}, {"bg", 1251}, {"mk", 1251},  {"sr", 1251}, {"kk", 1251}, {"ky", 1251},
+    {"tt", 1251}, {"mn", 1251}, {"ba", 1251},  {"tg", 1251}, {"el", 1253}, {"tr", 1254},
+    {"az", 1254}, {"uz", 1254}, {"he", 1255},  {"iw", 1255}, {"ar", 1256}, {"fa", 1256},
+    {"ur", 1256}, {"ug", 1256}, {"ckb", 1256}, {"lt", 1257}, {"lv", 1257}, {"et", 1257},
+    {"vi", 1258}, {"th", 874},  {"ja", 932},   {"ko", 949},
 };
 
 // Languages written in two scripts, whose locale's modifier picks the other.
@@ -132,8 +142,7 @@ std::string TCodePage::ToUtf8(std::string_view bytes) const {
         for (; length <= kLongestCharacter && pos + length <= bytes.size(); ++length) {
             character = CharacterOf(bytes.substr(pos, length));
             std::string back;
-            if (character && AppendCharacter(*character, back) &&
-                back == bytes.substr(pos, length))
+            if (character && AppendCharacter(*character, back) && back == bytes.substr(pos, length))
                 break;
             character.reset();
         }
@@ -204,10 +213,9 @@ unsigned CodePageOfLocale(std::string_view locale) {
         territory = name.substr(languageEnd + 1, name.find('.', languageEnd) - languageEnd - 1);
 
     if (language == "zh") {
-        const bool traditional =
-            std::find(std::begin(kTraditionalChineseTerritories),
-                      std::end(kTraditionalChineseTerritories),
-                      territory) != std::end(kTraditionalChineseTerritories);
+        const bool traditional = std::find(std::begin(kTraditionalChineseTerritories),
+                                           std::end(kTraditionalChineseTerritories),
+                                           territory) != std::end(kTraditionalChineseTerritories);
         return traditional ? kTraditionalChineseCodePage : kSimplifiedChineseCodePage;
     }
     for (const TScriptChoice& choice : kScriptChoices)

@@ -31,9 +31,9 @@ public:
             return wide[0];
         if (length == 2 && (wide[0] & ~kSurrogateMask) == kHighSurrogate &&
             (wide[1] & ~kSurrogateMask) == kLowSurrogate)
-            return kSurrogateBase + ((static_cast<uint32_t>(wide[0] & kSurrogateMask)
-                                      << kSurrogateShift) |
-                                     (wide[1] & kSurrogateMask));
+            return kSurrogateBase +
+                   ((static_cast<uint32_t>(wide[0] & kSurrogateMask) << kSurrogateShift) |
+                    (wide[1] & kSurrogateMask));
         return std::nullopt;
     }
 
@@ -43,10 +43,9 @@ public:
         const std::wstring wide = Utf8ToWide(utf8);
         char bytes[kLongestCharacter];
         BOOL usedDefault = FALSE;
-        const int length =
-            WideCharToMultiByte(Number(), WC_NO_BEST_FIT_CHARS, wide.data(),
-                                static_cast<int>(wide.size()), bytes, sizeof bytes, nullptr,
-                                &usedDefault);
+        const int length = WideCharToMultiByte(Number(), WC_NO_BEST_FIT_CHARS, wide.data(),
+                                               static_cast<int>(wide.size()), bytes, sizeof bytes,
+                                               nullptr, &usedDefault);
         if (length <= 0 || usedDefault)
             return false;
         out.append(bytes, static_cast<size_t>(length));

@@ -4,8 +4,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QKeyEvent>
 #include <QClipboard>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -100,8 +100,7 @@ void TWindowCodePageTest::OpenWindow(const TZorvanWifiConfiguration& configurati
 }
 
 void TWindowCodePageTest::Save() {
-    QTest::mouseClick(m_window->findChild<QPushButton*>(QStringLiteral("btnSave")),
-                      Qt::LeftButton);
+    QTest::mouseClick(m_window->findChild<QPushButton*>(QStringLiteral("btnSave")), Qt::LeftButton);
 }
 
 // As a user of that locale meets it: what the module holds is shown in the
@@ -136,8 +135,8 @@ void TWindowCodePageTest::systemCodePage() {
     }
     Save();
     QCOMPARE(m_messages, QStringList{kSaved});
-    QCOMPARE(m_module->Configuration().Ssid, czech ? std::string("Ko\xE8ka")
-                                                   : std::string("Koka \x80uro"));
+    QCOMPARE(m_module->Configuration().Ssid,
+             czech ? std::string("Ko\xE8ka") : std::string("Koka \x80uro"));
     QCOMPARE(m_module->Configuration().Password, held.Password);
 }
 

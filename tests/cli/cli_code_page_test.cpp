@@ -64,8 +64,7 @@ TEST_F(CliCodePageTest, WhatTheModuleHoldsIsShownInTheCodePage) {
     EXPECT_NE(czech.Out.find("SSID:           " + kStastny + "\n"), std::string::npos) << czech.Out;
     // The same bytes in 1252: 9D is undefined there, a control character.
     const TRun western = Run({"show", "1"});
-    EXPECT_NE(western.Out.find("SSID:           \xC5\xA1\\x9Dastn\xC3\xBD\n"),
-              std::string::npos)
+    EXPECT_NE(western.Out.find("SSID:           \xC5\xA1\\x9Dastn\xC3\xBD\n"), std::string::npos)
         << western.Out;
 
     const TRun json = Run({"show", "1", "--json", "--code-page", "1250"});
@@ -115,8 +114,8 @@ TEST_F(CliCodePageTest, AFileIsReadInTheCodePageItNames) {
     struct TRow {
         const char* name;
         std::string file;
-        std::string stored;         // empty: refused
-        std::string messagePart;    // for a refusal
+        std::string stored;       // empty: refused
+        std::string messagePart;  // for a refusal
     };
     const std::vector<TRow> rows = {
         {"written on a Czech machine", R"({"ssid": "Ko\u010dka", "codePage": 1250})", "Ko\xE8ka",
@@ -136,8 +135,8 @@ TEST_F(CliCodePageTest, AFileIsReadInTheCodePageItNames) {
         SCOPED_TRACE(row.name);
         m_demo.LabModule->SetConfiguration(TVirtualModule::DefaultConfiguration());
         m_demo.LabModule->ClearReceivedReports();
-        const TRun run = Run({"import", "1", "--input", WriteFile("in.json", row.file),
-                              "--code-page", "1251"});
+        const TRun run =
+            Run({"import", "1", "--input", WriteFile("in.json", row.file), "--code-page", "1251"});
         if (row.stored.empty()) {
             EXPECT_EQ(run.Code, TExitCode::Usage);
             EXPECT_NE(run.Err.find(row.messagePart), std::string::npos) << run.Err;

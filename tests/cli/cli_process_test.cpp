@@ -196,6 +196,44 @@ TEST_F(CliProcessTest, ExportWritesJsonThatImportApplies) {
     EXPECT_EQ(imported.Out, "module 1 (serial ZW-000101, virtual/hidraw1): saved and verified\n");
 }
 
+// Run by ctest under a Czech and an English locale: the tool, as a user of
+// that locale starts it, takes the locale's code page (on Windows the system
+// locale's, which wine takes from the Unix locale).
+TEST_F(CliProcessTest, TheLocaleChoosesTheCodePage) {
+    const char* expected = std::getenv("ZORVAN_EXPECTED_CODE_PAGE");
+    if (expected == nullptr)
+        GTEST_SKIP() << "run by ctest under a Czech and an English locale";
+    const bool czech = std::string(expected) == "1250";
+    const std::string title =
+        czech ? "code page 1250 (Central European)" : "code page 1252 (Western European)";
+
+    const TRun help = Run({"--help"});
+    EXPECT_NE(help.Out.find("\nIn use here: " + title + ", chosen by "), std::string::npos)
+        << help.Out;
+
+    const TRun kocka = Run({"set", "1", "--ssid", "Ko\xC4\x8Dka", "--debug", "--virtual"});
+    if (czech) {
+        EXPECT_EQ(kocka.Code, TExitCode::Success) << kocka.Err;
+        EXPECT_NE(kocka.Err.find("4B 6F E8 6B 61"), std::string::npos) << kocka.Err;
+    } else {
+        EXPECT_EQ(kocka.Code, TExitCode::Usage);
+        EXPECT_EQ(kocka.Err, "zorvan-wifi: SSID: \xC4\x8D cannot be stored on a module with " +
+                                 title + "; that code page has no byte for it\n");
+    }
+    // The euro sign is 80 in both.
+    const TRun euro = Run({"set", "1", "--ssid",
+                           "\xE2\x82\xAC"
+                           "uro",
+                           "--debug", "--virtual"});
+    EXPECT_EQ(euro.Code, TExitCode::Success) << euro.Err;
+    EXPECT_NE(euro.Err.find("80 75 72 6F"), std::string::npos) << euro.Err;
+
+    const TJson shown = Parsed(Run({"show", "1", "--json", "--virtual"}).Out);
+    EXPECT_EQ(
+        std::to_string(shown.at("modules").at(0).at("configuration").at("codePage").get<int>()),
+        expected);
+}
+
 // The words as the tool reads them, each as hex UTF-8, from a program that
 // carries no manifest: on Windows they must come from the UTF-16 command line,
 // since narrow argv holds them in the ANSI code page (é as E9, Ω as '?').
