@@ -11,11 +11,6 @@ namespace {
 
 constexpr unsigned kDoubleByteCodePages[] = {932, 936, 949, 950};
 constexpr int kLongestCharacter = 4;
-constexpr uint32_t kSurrogateBase = 0x10000;
-constexpr int kSurrogateShift = 10;
-constexpr uint32_t kSurrogateMask = 0x3FF;
-constexpr wchar_t kHighSurrogate = 0xD800;
-constexpr wchar_t kLowSurrogate = 0xDC00;
 
 // A double-byte code page through Windows' own conversion, exact only:
 // no default character, no best fit.
@@ -27,14 +22,15 @@ public:
         wchar_t wide[2];
         const int length = MultiByteToWideChar(Number(), MB_ERR_INVALID_CHARS, bytes.data(),
                                                static_cast<int>(bytes.size()), wide, 2);
-        if (length == 1)
-            return wide[0];
-        if (length == 2 && (wide[0] & ~kSurrogateMask) == kHighSurrogate &&
-            (wide[1] & ~kSurrogateMask) == kLowSurrogate)
-            return kSurrogateBase +
-                   ((static_cast<uint32_t>(wide[0] & kSurrogateMask) << kSurrogateShift) |
-                    (wide[1] & kSurrogateMask));
-        return std::nullopt;
+        if (length <= 0)
+            return std::nullopt;
+        // One character, as one unit or a surrogate pair.
+        const std::string utf8 = WideToUtf8(std::wstring_view(wide, static_cast<size_t>(length)));
+        size_t pos = 0;
+        uint32_t codePoint = 0;
+        if (!NextCodePoint(utf8, pos, codePoint) || pos != utf8.size())
+            return std::nullopt;
+        return codePoint;
     }
 
     bool AppendCharacter(uint32_t codePoint, std::string& out) const override {

@@ -20,9 +20,8 @@ std::vector<unsigned> SingleBytePages() {
 // the same one, and the character comes back as its byte: a module's name
 // survives being shown and saved, whatever bytes it holds.
 TEST(CodePageTest, EveryByteIsACharacterThatComesBack) {
-    ASSERT_EQ(SingleBytePages(),
-              (std::vector<unsigned>{874, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258,
-                                     28591}));
+    ASSERT_EQ(SingleBytePages(), (std::vector<unsigned>{874, 1250, 1251, 1252, 1253, 1254, 1255,
+                                                        1256, 1257, 1258, 28591}));
     for (const unsigned number : SingleBytePages()) {
         SCOPED_TRACE(number);
         const TCodePage& page = *SingleByteCodePage(number);
@@ -65,16 +64,11 @@ TEST(CodePageTest, BytesAreTheCharactersWindowsMakesOfThem) {
         {1252, 0xE8, 0x00E8},  // è
         {1253, 0xAA, 0xF8F9},  // undefined above 0x9F: private use, as Windows has it
         {1254, 0xF0, 0x011F},  // ğ
-        {1255, 0xCA, 0x05BA},
-        {1255, 0xFF, 0xF896},
-        {1256, 0xC7, 0x0627},  // ا
-        {1257, 0xE8, 0x010D},  // č
-        {1257, 0xA1, 0xF8FC},
-        {1258, 0xDE, 0x0303},  // a combining tilde
-        {874, 0xA1, 0x0E01},   // ก
-        {874, 0xDB, 0xF8C1},
-        {28591, 0x80, 0x0080},
-        {28591, 0xE8, 0x00E8},
+        {1255, 0xCA, 0x05BA}, {1255, 0xFF, 0xF896},  {1256, 0xC7, 0x0627},  // ا
+        {1257, 0xE8, 0x010D},                                               // č
+        {1257, 0xA1, 0xF8FC}, {1258, 0xDE, 0x0303},                         // a combining tilde
+        {874, 0xA1, 0x0E01},                                                // ก
+        {874, 0xDB, 0xF8C1},  {28591, 0x80, 0x0080}, {28591, 0xE8, 0x00E8},
     };
     for (const TRow& row : rows) {
         SCOPED_TRACE(std::to_string(row.codePage) + " byte " + std::to_string(row.byte));
@@ -97,9 +91,10 @@ TEST(CodePageTest, FromUtf8SaysWhatCannotBeStored) {
     EXPECT_FALSE(western.FromUtf8("ab\xE9", bytes, &notUtf8));
     EXPECT_EQ(notUtf8.NotUtf8At, 2u);
 
-    EXPECT_TRUE(western.FromUtf8("\xE2\x82\xAC"
-                                 "uro",
-                                 bytes));
+    EXPECT_TRUE(
+        western.FromUtf8("\xE2\x82\xAC"
+                         "uro",
+                         bytes));
     EXPECT_EQ(bytes, "\x80uro");
     EXPECT_EQ(western.Title(), "code page 1252 (Western European)");
     EXPECT_EQ(SingleByteCodePage(28591)->Title(), "code page 28591 (Latin-1)");
@@ -113,18 +108,42 @@ TEST(CodePageTest, TheLocalesLanguageChoosesAsWindowsDoes) {
         unsigned codePage;
     };
     const TRow rows[] = {
-        {"cs_CZ.UTF-8", 1250}, {"sk_SK", 1250},        {"pl_PL.utf8", 1250},
-        {"hu_HU", 1250},       {"sl_SI", 1250},        {"hr_HR", 1250},
-        {"ro_RO", 1250},       {"sr_RS@latin", 1250},  {"ru_RU.UTF-8", 1251},
-        {"uk_UA", 1251},       {"bg_BG", 1251},        {"sr_RS", 1251},
-        {"en_US.UTF-8", 1252}, {"de_DE@euro", 1252},   {"fr_FR", 1252},
-        {"C", 1252},           {"C.UTF-8", 1252},      {"POSIX", 1252},
-        {"", 1252},            {"el_GR", 1253},        {"tr_TR", 1254},
-        {"az_AZ", 1254},       {"uz_UZ@cyrillic", 1251}, {"he_IL", 1255},
-        {"ar_EG.UTF-8", 1256}, {"fa_IR", 1256},        {"lt_LT", 1257},
-        {"lv_LV", 1257},       {"et_EE", 1257},        {"vi_VN", 1258},
-        {"th_TH", 874},        {"ja_JP.UTF-8", 932},   {"zh_CN.UTF-8", 936},
-        {"zh_TW.UTF-8", 950},  {"zh_HK", 950},         {"ko_KR.EUC-KR", 949},
+        {"cs_CZ.UTF-8", 1250},
+        {"sk_SK", 1250},
+        {"pl_PL.utf8", 1250},
+        {"hu_HU", 1250},
+        {"sl_SI", 1250},
+        {"hr_HR", 1250},
+        {"ro_RO", 1250},
+        {"sr_RS@latin", 1250},
+        {"ru_RU.UTF-8", 1251},
+        {"uk_UA", 1251},
+        {"bg_BG", 1251},
+        {"sr_RS", 1251},
+        {"en_US.UTF-8", 1252},
+        {"de_DE@euro", 1252},
+        {"fr_FR", 1252},
+        {"C", 1252},
+        {"C.UTF-8", 1252},
+        {"POSIX", 1252},
+        {"", 1252},
+        {"el_GR", 1253},
+        {"tr_TR", 1254},
+        {"az_AZ", 1254},
+        {"uz_UZ@cyrillic", 1251},
+        {"he_IL", 1255},
+        {"ar_EG.UTF-8", 1256},
+        {"fa_IR", 1256},
+        {"lt_LT", 1257},
+        {"lv_LV", 1257},
+        {"et_EE", 1257},
+        {"vi_VN", 1258},
+        {"th_TH", 874},
+        {"ja_JP.UTF-8", 932},
+        {"zh_CN.UTF-8", 936},
+        {"zh_TW.UTF-8", 950},
+        {"zh_HK", 950},
+        {"ko_KR.EUC-KR", 949},
         {"CS_cz", 1250},
     };
     for (const TRow& row : rows) {

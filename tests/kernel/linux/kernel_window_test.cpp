@@ -36,6 +36,7 @@
 #include "device/DeviceText.h"
 #include "hid/DeviceAccess.h"
 #include "hid/HidDeviceControllerFactory.h"
+#include "os/CodePage.h"
 #include "tests/kernel/FirmwareState.h"
 #include "tests/kernel/FirmwareStatus.h"
 #include "tests/kernel/GuestReplyWait.h"
@@ -122,6 +123,11 @@ QString Latin1(const std::string& bytes) {
     return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
+// A name or pass phrase as the window shows it, in the system's code page.
+QString ModuleText(const std::string& bytes) {
+    return QString::fromStdString(SystemCodePage().CodePage->ToUtf8(bytes));
+}
+
 }  // namespace
 
 class TKernelWindowTest : public QObject {
@@ -178,7 +184,7 @@ private slots:
                           Qt::LeftButton);
         QCOMPARE(m_messages, QStringList{kSaved});
         const TFirmwareStatus after = rig.FirmwareStatus();
-        QCOMPARE(Latin1(after.Configuration.Ssid), kNewName);
+        QCOMPARE(ModuleText(after.Configuration.Ssid), kNewName);
         TZorvanWifiConfiguration expected = before.Configuration;
         expected.Ssid = kNewName.toStdString();
         QCOMPARE(EncodeConfiguration(after.Configuration), EncodeConfiguration(expected));
@@ -237,7 +243,7 @@ private slots:
         window.findChild<QLineEdit*>(QStringLiteral("edtSSID"))->setText(QStringLiteral("Checked"));
         QTest::mouseClick(save, Qt::LeftButton);
         QVERIFY2(m_messages == QStringList{kSaved}, qPrintable(Told(rig)));
-        QCOMPARE(Latin1(rig.FirmwareStatus().Configuration.Ssid), QStringLiteral("Checked"));
+        QCOMPARE(ModuleText(rig.FirmwareStatus().Configuration.Ssid), QStringLiteral("Checked"));
         QCOMPARE(rig.FirmwareStatus().Answered, before.Answered + 2);
 
         // A module that takes the request but says nothing: not called good.
@@ -297,9 +303,9 @@ private slots:
         tool.join();
         qInfo("window loads: %lld shown, %d busy", static_cast<long long>(shown.size()), busy);
 
-        QStringList stored{Latin1(before.Configuration.Ssid)};
+        QStringList stored{ModuleText(before.Configuration.Ssid)};
         for (const TZorvanWifiConfiguration& held : ReadStoredConfigurations(rig.FirmwareState()))
-            stored.append(Latin1(held.Ssid));
+            stored.append(ModuleText(held.Ssid));
         for (const QString& name : shown)
             QVERIFY2(stored.contains(name), qPrintable(name + QStringLiteral(" was never stored")));
         for (int i = 0; i < kSaves; ++i) {
@@ -359,8 +365,8 @@ private:
         const auto text = [&window](const char* name) {
             return window.findChild<QLineEdit*>(QLatin1String(name))->text();
         };
-        QCOMPARE(text("edtSSID"), Latin1(configuration.Ssid));
-        QCOMPARE(text("edtPass"), Latin1(configuration.Password));
+        QCOMPARE(text("edtSSID"), ModuleText(configuration.Ssid));
+        QCOMPARE(text("edtPass"), ModuleText(configuration.Password));
         QCOMPARE(window.findChild<QComboBox*>(QStringLiteral("cbbSecurity"))->currentIndex(),
                  int{configuration.Security});
         QCOMPARE(window.findChild<QCheckBox*>(QStringLiteral("chbDHCP"))->isChecked(),

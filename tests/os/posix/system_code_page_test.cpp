@@ -14,8 +14,8 @@ protected:
     void SetUp() override {
         for (const char* name : kVariables) {
             const char* value = std::getenv(name);
-            m_saved.emplace_back(name, value != nullptr ? std::optional<std::string>(value)
-                                                        : std::nullopt);
+            m_saved.emplace_back(
+                name, value != nullptr ? std::optional<std::string>(value) : std::nullopt);
         }
     }
     void TearDown() override {

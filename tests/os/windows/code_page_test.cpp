@@ -27,8 +27,8 @@ TEST(WindowsCodePageTest, TheTablesAreWindowsOwnConversion) {
                 << "byte " << value;
             char back = 0;
             BOOL usedDefault = FALSE;
-            EXPECT_EQ(WideCharToMultiByte(number, WC_NO_BEST_FIT_CHARS, &wide, 1, &back, 1,
-                                          nullptr, &usedDefault),
+            EXPECT_EQ(WideCharToMultiByte(number, WC_NO_BEST_FIT_CHARS, &wide, 1, &back, 1, nullptr,
+                                          &usedDefault),
                       1)
                 << value;
             EXPECT_FALSE(usedDefault) << value;
