@@ -4,18 +4,22 @@
 #include <string>
 #include <utility>
 
-TModuleTextValidator::TModuleTextValidator(TConfigurationField field, TCodePageSource codePage,
+TModuleTextValidator::TModuleTextValidator(TConfigurationField field, const TCodePage& codePage,
                                            TRefusalHandler onRefused, QObject* parent)
     : QValidator(parent),
       m_field(field),
-      m_codePage(std::move(codePage)),
+      m_codePage(&codePage),
       m_onRefused(std::move(onRefused)) {}
+
+void TModuleTextValidator::SetCodePage(const TCodePage& codePage) {
+    m_codePage = &codePage;
+}
 
 QValidator::State TModuleTextValidator::validate(QString& input, int& /*pos*/) const {
     const QByteArray utf8 = input.toUtf8();
     std::string bytes;
     const std::optional<std::string> problem = UnstorableTextProblem(
-        m_field, std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())), m_codePage(),
+        m_field, std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())), *m_codePage,
         bytes);
     if (!problem)
         return Acceptable;

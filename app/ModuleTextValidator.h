@@ -7,8 +7,8 @@
 #include "device/ValueRules.h"
 
 // Accepts the text a module can store in a field (its name or its pass
-// phrase) in the code page codePage gives: what UnstorableTextProblem
-// takes. Anything else is Invalid, so an
+// phrase) in a code page: what UnstorableTextProblem takes. Anything else
+// is Invalid, so an
 // edit box refuses the keystroke or the whole paste instead of cutting or
 // replacing characters, and onRefused hears why, in the words the command
 // line uses, so the refusal is never silent.
@@ -16,15 +16,17 @@ class TModuleTextValidator : public QValidator {
     Q_OBJECT
 public:
     using TRefusalHandler = std::function<void(const QString& reason)>;
-    using TCodePageSource = std::function<const TCodePage&()>;
 
-    TModuleTextValidator(TConfigurationField field, TCodePageSource codePage,
+    // codePage lives as long as the program (FindCodePage).
+    TModuleTextValidator(TConfigurationField field, const TCodePage& codePage,
                          TRefusalHandler onRefused, QObject* parent);
+
+    void SetCodePage(const TCodePage& codePage);
 
     State validate(QString& input, int& pos) const override;
 
 private:
     TConfigurationField m_field;
-    TCodePageSource m_codePage;
+    const TCodePage* m_codePage;
     TRefusalHandler m_onRefused;
 };

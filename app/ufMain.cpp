@@ -185,6 +185,19 @@ QWidget* FindFieldControl(const QWidget& window, const TFieldDescription& field)
     return window.findChild<QLineEdit*>(name);
 }
 
+// Tells why the box's text cannot be a module's, in a tip below the box from
+// its left edge to its window's right one, less the tip's own frame and
+// margins. Reaches no more than the box and its window, since a box may
+// validate while the window is being destroyed.
+void ShowTextRefusal(QLineEdit& box, const QString& reason) {
+    const QWidget& window = *box.window();
+    const QPoint at = box.mapToGlobal(QPoint(0, box.height()));
+    const int frame = 2 * (1 + box.style()->pixelMetric(QStyle::PM_ToolTipLabelFrameWidth));
+    const int width = window.mapToGlobal(QPoint(window.width(), 0)).x() - at.x() - 2 * frame;
+    QToolTip::showText(
+        at, Wrapped(Sentence(reason.toStdString()), QFontMetrics(QToolTip::font()), width), &box);
+}
+
 QString DifferencesText(const TWriteOutcome& outcome, const TZorvanWifiConfiguration& sent,
                         const TCodePage& codePage) {
     QStringList parts;
@@ -292,6 +305,8 @@ void TfrmMain::SetReplyWaitMs(int waitMs) {
 
 void TfrmMain::SetCodePage(const TCodePage& codePage) {
     m_codePage = &codePage;
+    for (TModuleTextValidator* const validator : m_textValidators)
+        validator->SetCodePage(codePage);
 }
 
 TExchangeOptions TfrmMain::ExchangeOptions() const {
@@ -494,16 +509,6 @@ bool TfrmMain::ConfirmDoubtfulValues(const TZorvanWifiConfiguration& configurati
     return AskQuestion(reasons.join(QLatin1Char(' ')), kSaveAnywayQuestion);
 }
 
-void TfrmMain::ShowTextRefusal(QLineEdit* box, const QString& reason) {
-    // The tip stands below the box, from its left edge to the window's right
-    // one, less the tip's own frame and margins.
-    const QPoint at = box->mapToGlobal(QPoint(0, box->height()));
-    const int frame = 2 * (1 + style()->pixelMetric(QStyle::PM_ToolTipLabelFrameWidth));
-    const int width = mapToGlobal(QPoint(this->width(), 0)).x() - at.x() - 2 * frame;
-    QToolTip::showText(
-        at, Wrapped(Sentence(reason.toStdString()), QFontMetrics(QToolTip::font()), width), box);
-}
-
 void TfrmMain::btnCloseClick() {
     close();
 }
@@ -587,9 +592,11 @@ void TfrmMain::SetUpFieldControls() {
         if (field.Kind != TFieldKind::Text)
             continue;
         auto* const box = static_cast<QLineEdit*>(control);
-        box->setValidator(new TModuleTextValidator(
-            field.Field, [this]() -> const TCodePage& { return *m_codePage; },
-            [this, box](const QString& reason) { ShowTextRefusal(box, reason); }, box));
+        // The box owns it; the window only tells it the code page.
+        m_textValidators.push_back(new TModuleTextValidator(
+            field.Field, *m_codePage,
+            [box](const QString& reason) { ShowTextRefusal(*box, reason); }, box));
+        box->setValidator(m_textValidators.back());
     }
 }
 

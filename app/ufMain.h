@@ -6,6 +6,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ShiftState.h"
 #include "device/ConfigurationFields.h"
@@ -21,6 +22,7 @@ class TfAbout;
 class THidDevice;
 class TJvHidDevice;
 class TJvHidDeviceController;
+class TModuleTextValidator;
 struct TZorvanWifiConfiguration;
 
 namespace Ui {
@@ -93,9 +95,6 @@ private:
     // Load with a focused row; Save only while the editor holds what was
     // loaded from it, so that one module's settings never go to another.
     void UpdateButtons();
-    // Tells why the box's text cannot be a module's, next to the box, in
-    // lines no wider than the window.
-    void ShowTextRefusal(QLineEdit* box, const QString& reason);
     // Asks before a save that sends values the module would store but that
     // are likely mistakes; true when there are none or the user said Yes.
     bool ConfirmDoubtfulValues(const TZorvanWifiConfiguration& configuration);
@@ -174,6 +173,8 @@ private:
         std::string Bytes;
     };
     std::array<TLoadedText, kConfigurationFieldCount> m_loadedText{};
+    // The text boxes' validators, which the boxes own.
+    std::vector<TModuleTextValidator*> m_textValidators;
     // The editor holds the configuration last loaded from the focused row.
     bool m_editorHoldsFocused = false;
     // The window itself moves the list's focus back to a row: not the user.

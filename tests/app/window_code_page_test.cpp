@@ -51,6 +51,7 @@ private slots:
     void everyByteSurvivesASave_data();
     void everyByteSurvivesASave();
     void refusalFitsTheWindow();
+    void codePageChangedUnderTheEditor();
 
 private:
     // Opens the window over one module holding configuration, in codePage
@@ -194,6 +195,25 @@ void TWindowCodePageTest::refusalFitsTheWindow() {
     }
     QVERIFY(QToolTip::text().simplified().startsWith(
         QStringLiteral("Pass phrase: a character of it cannot be stored")));
+}
+
+// The code page changes after a load, so that a box shows what the new one
+// cannot hold: a save of another field still sends the bytes loaded, and the
+// window goes with the focus in that box without a word from it.
+void TWindowCodePageTest::codePageChangedUnderTheEditor() {
+    TZorvanWifiConfiguration held = TVirtualModule::DefaultConfiguration();
+    held.Ssid = "\x80uro";
+    OpenWindow(held, SingleByteCodePage(1252));
+    QCOMPARE(Box("edtSSID")->text(), QStringLiteral("\u20ACuro"));
+    m_window->SetCodePage(*SingleByteCodePage(kLatin1CodePage));
+    QCheckBox* const dhcp = m_window->findChild<QCheckBox*>(QStringLiteral("chbDHCP"));
+    dhcp->setChecked(!dhcp->isChecked());
+    Save();
+    QCOMPARE(m_messages, QStringList{kSaved});
+    QCOMPARE(m_module->Configuration().Ssid, held.Ssid);
+
+    Box("edtSSID")->setFocus();
+    m_window.reset();
 }
 
 int main(int argc, char** argv) {
