@@ -479,12 +479,12 @@ TEST_F(KernelTest, TwoToolsChangingDifferentFieldsKeepBoth) {
             EXPECT_TRUE(run.Code == TExitCode::Success || run.Code == TExitCode::ModuleBusy)
                 << static_cast<int>(run.Code) << Diagnose(run, m_rig->FirmwareState());
         if (runs[0].Code == TExitCode::Success) {
-            EXPECT_EQ(held.Ssid, ssid)
-                << "the name's change was lost" << Diagnose(runs[0], m_rig->FirmwareState());
+            EXPECT_EQ(held.Ssid, ssid) << "the name's change was lost\n"
+                                       << Diagnose(runs[0], m_rig->FirmwareState());
         }
         if (runs[1].Code == TExitCode::Success) {
-            EXPECT_EQ(IpToText(held.Ip), ip)
-                << "the address's change was lost" << Diagnose(runs[1], m_rig->FirmwareState());
+            EXPECT_EQ(IpToText(held.Ip), ip) << "the address's change was lost\n"
+                                             << Diagnose(runs[1], m_rig->FirmwareState());
         }
         both += runs[0].Code == TExitCode::Success && runs[1].Code == TExitCode::Success;
     }
