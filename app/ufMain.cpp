@@ -514,10 +514,14 @@ void TfrmMain::btnSaveClick() {
         TZorvanWifiConfiguration held;
         if (!LoadConfiguration(device, held, recorder.Watching(options))) {
             turn.End();
+            const std::string cause = FailureCause(recorder.Last());
+            // Busy says itself that nothing was sent.
             ShowMessage(QString::fromLatin1(kSaveFailedMessage),
-                        QStringLiteral("Loading the module before saving failed: %1. Nothing was "
-                                       "sent.")
-                            .arg(QString::fromStdString(FailureCause(recorder.Last()))));
+                        recorder.Last().Failure == TExchangeFailure::Busy
+                            ? Sentence(cause)
+                            : QStringLiteral("Loading the module before saving failed: %1. "
+                                             "Nothing was sent.")
+                                  .arg(QString::fromStdString(cause)));
             return;
         }
         std::vector<TConfigurationField> overwritten;

@@ -214,6 +214,7 @@ private slots:
     void saveVerifiesByLoadingBack_data();
     void saveVerifiesByLoadingBack();
     void saveKeepsWhatOthersChanged();
+    void saveWhileAnotherProgramHoldsTheModule();
     void saveAsksBeforeOverwritingAChange_data();
     void saveAsksBeforeOverwritingAChange();
     void loadFailureSaysWhy_data();
@@ -1378,6 +1379,26 @@ void TMainWindowTest::saveKeepsWhatOthersChanged() {
     QCOMPARE(TakeMessages(), QStringList{kSaved});
     elsewhere.Ssid = "Office-2";
     QVERIFY(module->Configuration() == elsewhere);
+}
+
+// Another program keeps the module for the whole wait: busy, nothing sent,
+// and the typing stays.
+void TMainWindowTest::saveWhileAnotherProgramHoldsTheModule() {
+    auto module = Module(L"ZW-1", StaticConfiguration());
+    const std::string path = Plug(module);
+    OpenWindow(1);
+    Focus(0);
+    SetText("edtSSID", "Office");
+    std::unique_ptr<THidDeviceLock> held;
+    QCOMPARE(TVirtualHidBus::Api().LockPath(path.c_str(), 0, held), TDeviceLock::TResult::Taken);
+    module->ClearReceivedReports();
+    Click("btnSave");
+    QCOMPARE(TakeMessages(), QStringList{kSaveFailed});
+    QCOMPARE(std::exchange(m_informativeTexts, {}),
+             QStringList{QStringLiteral("Another program (a window or a zorvan-wifi) is using the "
+                                        "module; nothing was sent; try again once it is done.")});
+    QVERIFY(module->ReceivedReports().empty());
+    QCOMPARE(Text("edtSSID"), QStringLiteral("Office"));
 }
 
 void TMainWindowTest::saveAsksBeforeOverwritingAChange_data() {
