@@ -49,6 +49,8 @@
 namespace {
 
 const QString kSaveAnywayQuestion = QStringLiteral("Save all the same?");
+const QString kChangedMeanwhileText = QStringLiteral(
+    "Since this module was loaded, another program changed what you edited: it now holds %1.");
 const QString kLostWhileAskingText =
     QStringLiteral("Nothing was sent: the module's row changed while the question was open.");
 const QString kPassUnsetHint = QStringLiteral("Password is not set!");
@@ -222,9 +224,14 @@ QString WriteFailureText(const TWriteOutcome& outcome, const TZorvanWifiConfigur
                 .arg(QString::fromStdString(FailureCause(outcome.LoadBack)));
         case TWriteResult::Unacknowledged:
             return QStringLiteral(
-                       "The module did not acknowledge the save (%1), though loaded back it "
-                       "holds the values sent.")
+                       "The module did not acknowledge the save (%1), but loaded back it holds "
+                       "the values sent.")
                 .arg(QString::fromStdString(FailureCause(outcome.Save)));
+        case TWriteResult::NotSent:
+            return QStringLiteral(
+                       "%1: the request went out in part or not at all, so the module holds none "
+                       "of it.")
+                .arg(Sentence(FailureCause(outcome.Save)).chopped(1));
         case TWriteResult::NotSaved:
             return QStringLiteral("%1 Loaded back, it holds other values: %2.")
                 .arg(Sentence(FailureCause(outcome.Save)),
@@ -465,38 +472,100 @@ void TfrmMain::btnLoadClick() {
     m_editorHoldsFocused =
         LoadConfiguration(SelectedDevice(), record, recorder.Watching(ExchangeOptions()));
     UpdateButtons();
-    if (m_editorHoldsFocused)
+    if (m_editorHoldsFocused) {
+        // A pass phrase revealed for one module is no reason to show the next one's.
+        m_revealPass->setChecked(false);
         ConfigurationToControls(record);
-    else
+    } else
         ShowMessage(QString::fromLatin1(kLoadFailedMessage),
                     Sentence(FailureCause(recorder.Last())));
 }
 
 void TfrmMain::btnSaveClick() {
-    TZorvanWifiConfiguration record;
+    TZorvanWifiConfiguration edited;
     TRefusal refusal;
-    if (!ConfigurationFromControls(record, refusal)) {
+    if (!ConfigurationFromControls(edited, refusal)) {
         ShowMessage(refusal.Message, refusal.Reason);
         // Back to the text that needs mending, ready to be typed over.
         refusal.Box->setFocus(Qt::OtherFocusReason);
         refusal.Box->selectAll();
         return;
     }
-    if (!ConfirmDoubtfulValues(record))
+    if (!ConfirmDoubtfulValues(edited))
         return;
-    // The question's box runs the event loop, in which the list may have been
-    // made anew: take the row now.
-    THidDevice* const device = SelectedDevice();
-    if (device == nullptr || !m_editorHoldsFocused) {
-        ShowMessage(QString::fromLatin1(kSaveFailedMessage), kLostWhileAskingText);
+    // What the user changed; every other field keeps what the module holds
+    // when the save is made, whoever changed it since the load.
+    const std::vector<TConfigurationField> changed = DifferingFields(m_loaded, edited);
+    TZorvanWifiConfiguration seen = m_loaded;
+    for (;;) {
+        // A question's box runs the event loop, in which the list may have
+        // been made anew: take the row each time.
+        THidDevice* const device = SelectedDevice();
+        if (device == nullptr || !m_editorHoldsFocused) {
+            ShowMessage(QString::fromLatin1(kSaveFailedMessage), kLostWhileAskingText);
+            return;
+        }
+        // From the load the save builds on to the load back, no other
+        // program's save can come in between.
+        TModuleTurn turn;
+        TExchangeOptions options = ExchangeOptions();
+        options.Turn = &turn;
+        TExchangeRecorder recorder;
+        TZorvanWifiConfiguration held;
+        if (!LoadConfiguration(device, held, recorder.Watching(options))) {
+            turn.End();
+            const std::string cause = FailureCause(recorder.Last());
+            // Busy says itself that nothing was sent.
+            ShowMessage(QString::fromLatin1(kSaveFailedMessage),
+                        recorder.Last().Failure == TExchangeFailure::Busy
+                            ? Sentence(cause)
+                            : QStringLiteral("Loading the module before saving failed: %1. "
+                                             "Nothing was sent.")
+                                  .arg(QString::fromStdString(cause)));
+            return;
+        }
+        std::vector<TConfigurationField> overwritten;
+        for (const TConfigurationField field : changed)
+            if (!SameFieldValue(field, held, seen) && !SameFieldValue(field, held, edited))
+                overwritten.push_back(field);
+        if (!overwritten.empty()) {
+            // Nobody waits for the module while the user thinks.
+            turn.End();
+            TWriteOutcome meanwhile;
+            meanwhile.DifferingFields = overwritten;
+            meanwhile.Loaded = held;
+            if (!AskQuestion(
+                    kChangedMeanwhileText.arg(DifferencesText(meanwhile, edited, *m_codePage)),
+                    kSaveAnywayQuestion))
+                return;
+            seen = held;
+            continue;
+        }
+        TZorvanWifiConfiguration merged = held;
+        for (const TConfigurationField field : changed)
+            CopyFieldValue(field, edited, merged);
+        const TWriteOutcome outcome = WriteConfiguration(*device, merged, true, options);
+        turn.End();
+        ShowSaveOutcome(outcome, merged);
         return;
     }
-    const TWriteOutcome outcome = WriteConfiguration(*device, record, true, ExchangeOptions());
+}
+
+void TfrmMain::ShowSaveOutcome(const TWriteOutcome& outcome, const TZorvanWifiConfiguration& sent) {
+    const bool held =
+        outcome.Result == TWriteResult::Verified || outcome.Result == TWriteResult::Unacknowledged;
+    // The editor shows what the module holds now, other programs' changes
+    // to the fields not edited included.
+    if (held)
+        ConfigurationToControls(outcome.Loaded);
     if (outcome.Result == TWriteResult::Verified)
         ShowMessage(QString::fromLatin1(kSavedMessage));
+    else if (held)
+        ShowMessage(QString::fromLatin1(kSavedMessage),
+                    WriteFailureText(outcome, sent, *m_codePage));
     else
         ShowMessage(QString::fromLatin1(kSaveFailedMessage),
-                    WriteFailureText(outcome, record, *m_codePage));
+                    WriteFailureText(outcome, sent, *m_codePage));
 }
 
 bool TfrmMain::ConfirmDoubtfulValues(const TZorvanWifiConfiguration& configuration) {
@@ -691,8 +760,7 @@ void TfrmMain::ConfigurationToControls(const TZorvanWifiConfiguration& configura
                 break;
         }
     }
-    // A pass phrase revealed for one module is no reason to show the next one's.
-    m_revealPass->setChecked(false);
+    m_loaded = configuration;
     m_ui->edtMAC->setText(AddressText(MacToText(configuration.Mac, kMacSeparator)));
     boxes.push_back(m_ui->edtMAC);
     for (QLineEdit* const box : boxes)

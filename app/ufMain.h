@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "ShiftState.h"
+#include "device/Configuration.h"
 #include "device/ConfigurationFields.h"
+#include "device/ConfigurationWrite.h"
 #include "device/Exchange.h"
 #include "hid/DeviceAccess.h"
 #include "text/CodePage.h"
@@ -23,7 +25,6 @@ class THidDevice;
 class TJvHidDevice;
 class TJvHidDeviceController;
 class TModuleTextValidator;
-struct TZorvanWifiConfiguration;
 
 namespace Ui {
 class TfrmMain;
@@ -98,6 +99,9 @@ private:
     // Asks before a save that sends values the module would store but that
     // are likely mistakes; true when there are none or the user said Yes.
     bool ConfirmDoubtfulValues(const TZorvanWifiConfiguration& configuration);
+    // Tells how a save ended; when the module holds what was sent, the editor
+    // is filled anew from what it holds.
+    void ShowSaveOutcome(const TWriteOutcome& outcome, const TZorvanWifiConfiguration& sent);
     // Why the controls cannot be saved: the message, and the box at fault.
     struct TRefusal {
         QString Message;
@@ -173,6 +177,9 @@ private:
         std::string Bytes;
     };
     std::array<TLoadedText, kConfigurationFieldCount> m_loadedText{};
+    // What the editor was last filled with: a save writes the fields that
+    // differ from it over what the module holds then.
+    TZorvanWifiConfiguration m_loaded{};
     // The text boxes' validators, which the boxes own.
     std::vector<TModuleTextValidator*> m_textValidators;
     // The editor holds the configuration last loaded from the focused row.

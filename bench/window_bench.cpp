@@ -141,10 +141,11 @@ double Milliseconds(TClock::duration duration) {
     return std::chrono::duration<double, std::milli>(duration).count();
 }
 
-// Save, from the click to its message with the window painted: a save and the
-// load that checks it. The baseline, measured in the same run between the
-// timed clicks, is the same two exchanges with the same module through a link
-// of the bench's own; "ratio" is the window's time over it.
+// Save, from the click to its message with the window painted: the load the
+// save starts from, the save and the load that checks it. The baseline,
+// measured in the same run between the timed clicks, is the same three
+// exchanges with the same module through a link of the bench's own; "ratio"
+// is the window's time over it.
 void BM_SaveToMessage(benchmark::State& state) {
     TWindowBench bench{std::chrono::milliseconds(state.range(0))};
     bench.Focus(0);
@@ -160,7 +161,8 @@ void BM_SaveToMessage(benchmark::State& state) {
         state.PauseTiming();
         TZorvanWifiConfiguration configuration;
         const TClock::time_point baselineStart = TClock::now();
-        const bool baseline = SaveConfiguration(&link, TVirtualModule::DefaultConfiguration()) &&
+        const bool baseline = LoadConfiguration(&link, configuration) &&
+                              SaveConfiguration(&link, TVirtualModule::DefaultConfiguration()) &&
                               LoadConfiguration(&link, configuration);
         exchanges += TClock::now() - baselineStart;
         message.clear();
@@ -176,7 +178,7 @@ void BM_SaveToMessage(benchmark::State& state) {
     }
     SetMessageSink(failing);
     const double iterations = static_cast<double>(state.iterations());
-    state.counters["two_exchanges_ms"] = Milliseconds(exchanges) / iterations;
+    state.counters["three_exchanges_ms"] = Milliseconds(exchanges) / iterations;
     state.counters["ratio"] = Milliseconds(window) / Milliseconds(exchanges);
 }
 BENCHMARK(BM_SaveToMessage)

@@ -18,6 +18,8 @@ const char* ResultName(TModuleResult result) {
             return "saved";
         case TModuleResult::Mismatch:
             return "mismatch";
+        case TModuleResult::Unverified:
+            return "unverified";
         case TModuleResult::Unacknowledged:
             return "unacknowledged";
         case TModuleResult::Busy:

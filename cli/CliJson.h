@@ -38,7 +38,7 @@ TJson DeviceListJson(const std::vector<const TDeviceEntry*>& devices);
 
 // {"device", "result", "message", ["differingFields" when withFields],
 //  ["configuration" when loaded]}; result is "loaded", "verified", "saved",
-// "mismatch" or "failed".
+// "mismatch", "unverified", "unacknowledged", "unknown", "busy" or "failed".
 TJson OutcomeJson(const TModuleOutcome& outcome, bool withFields, bool withPassword,
                   const TCodePage& codePage);
 

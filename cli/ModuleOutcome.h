@@ -13,6 +13,9 @@ enum class TModuleResult {
     Verified,  // set, import: saved and loaded back unchanged
     Saved,     // set, import with --no-verify
     Mismatch,  // saved, but loaded back with differing fields
+    // set, import: the save was acknowledged, but loading the module back to
+    // compare failed
+    Unverified,
     // set, import: the save was not acknowledged, but the module loaded back
     // holds the settings written
     Unacknowledged,

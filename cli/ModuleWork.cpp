@@ -150,7 +150,13 @@ void JudgeWrite(const TWriteOutcome& write, TModuleOutcome& outcome) {
                 outcome.Message += " " + field;
             return;
         case TWriteResult::VerifyFailed:
-            outcome.Message = "saved, but loading it back to verify failed";
+            outcome.Result = TModuleResult::Unverified;
+            outcome.Message =
+                "saved, but loading it back to verify failed: " + FailureCause(write.LoadBack);
+            return;
+        case TWriteResult::NotSent:
+            outcome.Message = "not saved: " + FailureCause(write.Save) +
+                              " (the request went out in part or not at all)";
             return;
         case TWriteResult::Unacknowledged:
             outcome.Result = TModuleResult::Unacknowledged;
@@ -176,8 +182,14 @@ void JudgeWrite(const TWriteOutcome& write, TModuleOutcome& outcome) {
 
 void Write(THidDevice& link, const TExchangeOptions& options, const TExchangeRecorder& recorder,
            const TSettingsChange& change, const TModuleWork& work, TModuleOutcome& outcome) {
+    // One turn from the load the change starts from to the load back, so
+    // that another program's save cannot land in between and be written
+    // over with what was loaded here.
+    TModuleTurn turn;
+    TExchangeOptions inTurn = options;
+    inTurn.Turn = &turn;
     TZorvanWifiConfiguration written;
-    if (!LoadConfiguration(&link, written, options)) {
+    if (!LoadConfiguration(&link, written, inTurn)) {
         JudgeFailedLoad(recorder, outcome);
         return;
     }
@@ -189,7 +201,7 @@ void Write(THidDevice& link, const TExchangeOptions& options, const TExchangeRec
             return;
         }
     }
-    JudgeWrite(WriteConfiguration(link, written, work.Verify, options), outcome);
+    JudgeWrite(WriteConfiguration(link, written, work.Verify, inTurn), outcome);
 }
 
 }  // namespace

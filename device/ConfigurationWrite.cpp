@@ -13,6 +13,10 @@ TWriteOutcome WriteConfiguration(THidDevice& link, const TZorvanWifiConfiguratio
         outcome.Result = TWriteResult::Busy;
         return outcome;
     }
+    if (!acknowledged && !outcome.Save.RequestSent) {
+        outcome.Result = TWriteResult::NotSent;
+        return outcome;
+    }
     if (acknowledged && !verify) {
         outcome.Result = TWriteResult::Saved;
         return outcome;
@@ -43,6 +47,7 @@ bool Stored(TWriteResult result) {
         case TWriteResult::NotSaved:
         case TWriteResult::Unknown:
         case TWriteResult::Busy:
+        case TWriteResult::NotSent:
             break;
     }
     return false;

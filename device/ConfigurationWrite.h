@@ -21,6 +21,9 @@ enum class TWriteResult {
     NotSaved,        // not acknowledged, and loaded back holding other settings
     Unknown,         // not acknowledged, and loading it back failed: it may be stored
     Busy,            // another program kept the module; nothing was sent
+    // The request did not reach the module whole (a report could not be
+    // sent), so the module cannot hold it; not loaded back.
+    NotSent,
 };
 
 struct TWriteOutcome {
@@ -37,8 +40,9 @@ struct TWriteOutcome {
 // Saves written over link and, with verify, loads the module back and
 // compares the written fields. A save without a good acknowledgement is
 // loaded back whatever verify says: the module may hold it all the same (its
-// reply lost or late), and only the module can tell. options as for
-// SaveConfiguration; its observer is told of every exchange. What the
+// reply lost or late), and only the module can tell; one whose request did
+// not go out whole is not. options as for SaveConfiguration; its observer is
+// told of every exchange, and with a turn both exchanges run in it. What the
 // exchanges raise (a frame that validates but cannot be decoded) is not
 // caught.
 TWriteOutcome WriteConfiguration(THidDevice& link, const TZorvanWifiConfiguration& written,

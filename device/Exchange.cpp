@@ -78,9 +78,12 @@ bool RunExchange(THidDevice& device, uint8_t code, const std::string& request,
     const TObservedLink observed(device, trace);
     summary.Code = code;
     // Held until the reply is in: another program's request in between would
-    // have its reply land in this program's queue too.
-    std::unique_ptr<THidDeviceLock> lock;
-    if (TJvHidDevice* attached = device.GetDevice(); attached != nullptr) {
+    // have its reply land in this program's queue too. In a turn, held
+    // longer.
+    std::unique_ptr<THidDeviceLock> ownLock;
+    std::unique_ptr<THidDeviceLock>& lock =
+        options.Turn != nullptr ? options.Turn->Lock() : ownLock;
+    if (TJvHidDevice* attached = device.GetDevice(); attached != nullptr && !lock) {
         switch (attached->Lock(options.LockWaitMs, lock)) {
             case TDeviceLock::TResult::Taken:
                 break;
@@ -108,6 +111,7 @@ bool RunExchange(THidDevice& device, uint8_t code, const std::string& request,
         summary.Elapsed = elapsed();
         return false;
     }
+    summary.RequestSent = true;
     if (trace != nullptr)
         trace->BeginPhase(TExchangePhase::Reply);
     const TClock::time_point deadline =
@@ -189,6 +193,13 @@ bool ObservedExchange(THidDevice& device, uint8_t address, uint8_t tag, uint8_t 
 }
 
 }  // namespace
+
+TModuleTurn::TModuleTurn() = default;
+TModuleTurn::~TModuleTurn() = default;
+
+void TModuleTurn::End() {
+    m_lock.reset();
+}
 
 bool Transact(THidDevice* device, uint8_t address, uint8_t tag, uint8_t code,
               const std::string& data, std::string& reply, uint8_t& ack,

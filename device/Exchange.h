@@ -2,11 +2,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "device/Configuration.h"
 
 class THidDevice;
+class THidDeviceLock;
 class TExchangeObserver;
 
 // The request/reply exchange with a module over its device link, and the two
@@ -29,6 +31,29 @@ constexpr int kLockWaitMs = 1000;
 // full wait can ever collect, since nothing reads the queue during it.
 constexpr size_t kReplyQueueReports = 128;
 
+// The module's lock held across several exchanges (a load, the save built on
+// it and the load back), so that no other program's save lands between them
+// and is written over with what this one loaded. The first exchange run in
+// the turn takes the lock as it would take its own, waiting and failing as
+// busy alike; the later ones run in it. Released when the turn goes, or at
+// End. One turn serves one module, on the thread that took it.
+class TModuleTurn {
+public:
+    TModuleTurn();
+    ~TModuleTurn();
+    TModuleTurn(const TModuleTurn&) = delete;
+    TModuleTurn& operator=(const TModuleTurn&) = delete;
+
+    // Lets other programs have the module, as before the first exchange.
+    void End();
+
+    // The lock, when taken; for the exchange engine.
+    std::unique_ptr<THidDeviceLock>& Lock() { return m_lock; }
+
+private:
+    std::unique_ptr<THidDeviceLock> m_lock;
+};
+
 // How an exchange runs. The defaults are what the window and the command line
 // use.
 struct TExchangeOptions {
@@ -45,6 +70,9 @@ struct TExchangeOptions {
     // another program kept that long fails the exchange as busy, with nothing
     // sent.
     int LockWaitMs = kLockWaitMs;
+    // The turn the exchange belongs to; nullptr: it takes the lock for
+    // itself and lets go when its reply is in.
+    TModuleTurn* Turn = nullptr;
     // Told about the reports and the outcome of each exchange; nullptr: none.
     TExchangeObserver* Observer = nullptr;
 };

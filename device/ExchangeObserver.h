@@ -56,6 +56,8 @@ struct TExchangeSummary {
     // Of the reply frame, when one was found.
     uint8_t Ack = 0;
     size_t ReplyDataSize = 0;
+    // Every report of the request went out, so the module may have acted on it.
+    bool RequestSent = false;
 };
 
 // Told about one exchange after another, on the thread that runs them.

@@ -54,6 +54,7 @@ const QString kPassHint = QStringLiteral("Password is not set!");
 const QColor kPassWarning(255, 223, 223);
 constexpr uint8_t kNoSecurity = 0xFF;
 const QString kCaption = QStringLiteral("Zorvan WiFi Configurator");
+const QString kSaveAnywayQuestion = QStringLiteral("Save all the same?");
 const QPoint kPanelFreeArea(300, 20);
 const QPoint kOffTheButton(-20, -20);
 
@@ -212,6 +213,10 @@ private slots:
     void failedLoadNeverSavesAnotherModule();
     void saveVerifiesByLoadingBack_data();
     void saveVerifiesByLoadingBack();
+    void saveKeepsWhatOthersChanged();
+    void saveWhileAnotherProgramHoldsTheModule();
+    void saveAsksBeforeOverwritingAChange_data();
+    void saveAsksBeforeOverwritingAChange();
     void loadFailureSaysWhy_data();
     void loadFailureSaysWhy();
     void valueRulesBeforeSending_data();
@@ -263,6 +268,8 @@ private:
     // Questions asked, as text and informative text, and the answer each gets.
     QStringList m_questions;
     bool m_answerYes = false;
+    // Runs while a question is open, before it is answered; may be empty.
+    std::function<void()> m_whileAsking;
 };
 
 std::string TMainWindowTest::Plug(std::shared_ptr<TVirtualHidDevice> device) {
@@ -342,6 +349,8 @@ void TMainWindowTest::initTestCase() {
     });
     SetQuestionSink([this](const QString& text, const QString& informativeText) {
         m_questions << text << informativeText;
+        if (m_whileAsking)
+            m_whileAsking();
         return m_answerYes;
     });
 }
@@ -352,6 +361,7 @@ void TMainWindowTest::init() {
     m_informativeTexts.clear();
     m_questions.clear();
     m_answerYes = false;
+    m_whileAsking = nullptr;
     TDeniedNodes::Paths.clear();
 }
 
@@ -812,10 +822,12 @@ void TMainWindowTest::saveSendsControls() {
     Click("btnSave");
     QCOMPARE(TakeMessages(), QStringList{kSaved});
     QCOMPARE(m_questions, QStringList());
-    // Saved, then loaded back to see that the module holds it.
-    QCOMPARE(module->Requests().size(), size_t{3});
-    QCOMPARE(int{module->Requests()[1].Request.Code}, int{kSaveCode});
-    QCOMPARE(int{module->Requests()[2].Request.Code}, int{kLoadCode});
+    // Loaded to save over what it holds now, saved, then loaded back to see
+    // that the module holds it.
+    QCOMPARE(module->Requests().size(), size_t{4});
+    QCOMPARE(int{module->Requests()[1].Request.Code}, int{kLoadCode});
+    QCOMPARE(int{module->Requests()[2].Request.Code}, int{kSaveCode});
+    QCOMPARE(int{module->Requests()[3].Request.Code}, int{kLoadCode});
 
     const TZorvanWifiConfiguration stored = module->Configuration();
     QCOMPARE(stored.Ssid, std::string("Workshop-Caf\xE9"));
@@ -1285,16 +1297,21 @@ void TMainWindowTest::saveVerifiesByLoadingBack_data() {
         "The module refused the request (acknowledgement 01). Loaded back, it holds other "
         "values: SSID \"Workshop\" instead of \"Office\"; a different pass phrase; IP address "
         "10.0.0.20 instead of 10.0.0.21.");
-    row("stores, but the reply is lost", 3, kSaveFailed,
-        "The module did not acknowledge the save (the module did not answer in time), though "
+    // Held, though unacknowledged: the first line says so too.
+    row("stores, but the reply is lost", 3, kSaved,
+        "The module did not acknowledge the save (the module did not answer in time), but "
         "loaded back it holds the values sent.");
     row("falls silent", 4, kSaveFailed,
-        "The module did not answer in time. Loading it back failed too: the module did not "
-        "answer in time. The module may hold the new values: load it to see what it holds.");
-    row("leaves during the save", 5, kSaveFailed,
+        "Loading the module before saving failed: the module did not answer in time. Nothing "
+        "was sent.");
+    row("silent on the save, then cannot be written to", 5, kSaveFailed,
         "The module did not answer in time. Loading it back failed too: the request could not "
         "be sent to the module. The module may hold the new values: load it to see what it "
         "holds.");
+    // The load is one report and the save two: the save's second one fails.
+    row("the save's second report fails", 6, kSaveFailed,
+        "The request could not be sent to the module: the request went out in part or not at "
+        "all, so the module holds none of it.");
 }
 
 // "Configuration was saved successfully." only for what the module is seen
@@ -1317,7 +1334,11 @@ void TMainWindowTest::saveVerifiesByLoadingBack() {
         [](TVirtualModuleBehaviour& b) { b.RefuseSaves = true; },
         [](TVirtualModuleBehaviour& b) { b.SilentOnSave = true; },
         [](TVirtualModuleBehaviour& b) { b.Faults.Silent = true; },
-        [](TVirtualModuleBehaviour& b) { b.UnplugOnRequest = true; },
+        [](TVirtualModuleBehaviour& b) {
+            b.SilentOnSave = true;
+            b.WritesBeforeFailure = 3;
+        },
+        [](TVirtualModuleBehaviour& b) { b.WritesBeforeFailure = 2; },
     };
     SetBehaviour(*module, faults[fault]);
 
@@ -1327,6 +1348,117 @@ void TMainWindowTest::saveVerifiesByLoadingBack() {
     QVERIFY(!why.contains(QStringLiteral("tiger")) && !why.contains(QStringLiteral("marigold")));
     // The edits stay for another try.
     QCOMPARE(Text("edtSSID"), QStringLiteral("Office"));
+}
+
+// Another program changes the module between the window's load and its
+// save: the fields the user did not edit keep what the module holds then,
+// and a field changed to what the user typed is no reason to ask.
+void TMainWindowTest::saveKeepsWhatOthersChanged() {
+    auto module = Module(L"ZW-1", StaticConfiguration());
+    Plug(module);
+    OpenWindow(1);
+    Focus(0);
+    SetText("edtSSID", "Office");
+    TZorvanWifiConfiguration elsewhere = StaticConfiguration();
+    elsewhere.Ip = {10, 0, 0, 99};
+    elsewhere.Ssid = "Office";
+    module->SetConfiguration(elsewhere);
+
+    Click("btnSave");
+    QCOMPARE(TakeMessages(), QStringList{kSaved});
+    QCOMPARE(m_questions, QStringList());
+    QVERIFY(module->Configuration() == elsewhere);
+    // The editor shows what the module holds now.
+    QCOMPARE(Text("edtIP"), QStringLiteral("10.0.0.99"));
+
+    // The next save starts from there: the address is no edit of the user's.
+    elsewhere.Mask = {255, 255, 255, 0};
+    module->SetConfiguration(elsewhere);
+    SetText("edtSSID", "Office-2");
+    Click("btnSave");
+    QCOMPARE(TakeMessages(), QStringList{kSaved});
+    elsewhere.Ssid = "Office-2";
+    QVERIFY(module->Configuration() == elsewhere);
+}
+
+// Another program keeps the module for the whole wait: busy, nothing sent,
+// and the typing stays.
+void TMainWindowTest::saveWhileAnotherProgramHoldsTheModule() {
+    auto module = Module(L"ZW-1", StaticConfiguration());
+    const std::string path = Plug(module);
+    OpenWindow(1);
+    Focus(0);
+    SetText("edtSSID", "Office");
+    std::unique_ptr<THidDeviceLock> held;
+    QCOMPARE(TVirtualHidBus::Api().LockPath(path.c_str(), 0, held), TDeviceLock::TResult::Taken);
+    module->ClearReceivedReports();
+    Click("btnSave");
+    QCOMPARE(TakeMessages(), QStringList{kSaveFailed});
+    QCOMPARE(std::exchange(m_informativeTexts, {}),
+             QStringList{QStringLiteral("Another program (a window or a zorvan-wifi) is using the "
+                                        "module; nothing was sent; try again once it is done.")});
+    QVERIFY(module->ReceivedReports().empty());
+    QCOMPARE(Text("edtSSID"), QStringLiteral("Office"));
+}
+
+void TMainWindowTest::saveAsksBeforeOverwritingAChange_data() {
+    QTest::addColumn<bool>("password");
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<QString>("question");
+    const QString ssid = QStringLiteral(
+        "Since this module was loaded, another program changed what you edited: it now holds "
+        "SSID \"Lab-2\" instead of \"Office\".");
+    const QString pass = QStringLiteral(
+        "Since this module was loaded, another program changed what you edited: it now holds "
+        "a different pass phrase.");
+    QTest::newRow("SSID, no") << false << false << ssid;
+    QTest::newRow("SSID, yes") << false << true << ssid;
+    QTest::newRow("pass phrase, no") << true << false << pass;
+    QTest::newRow("pass phrase, yes") << true << true << pass;
+}
+
+// The user edited a field that another program changed since the load: the
+// window names it (a pass phrase by no character) and asks, holding the
+// module for nobody while it does; No sends nothing and keeps the typing.
+void TMainWindowTest::saveAsksBeforeOverwritingAChange() {
+    QFETCH(bool, password);
+    QFETCH(bool, yes);
+    QFETCH(QString, question);
+    auto module = Module(L"ZW-1", StaticConfiguration());
+    const std::string path = Plug(module);
+    OpenWindow(1);
+    Focus(0);
+    const char* const box = password ? "edtPass" : "edtSSID";
+    const QString typed = password ? QStringLiteral("marigold-7734") : QStringLiteral("Office");
+    SetText(box, typed);
+    TZorvanWifiConfiguration elsewhere = StaticConfiguration();
+    (password ? elsewhere.Password : elsewhere.Ssid) = password ? "peony-2291" : "Lab-2";
+    elsewhere.Ip = {10, 0, 0, 99};
+    module->SetConfiguration(elsewhere);
+    module->ClearReceivedReports();
+
+    m_answerYes = yes;
+    bool freeWhileAsking = false;
+    m_whileAsking = [&] {
+        std::unique_ptr<THidDeviceLock> lock;
+        freeWhileAsking =
+            TVirtualHidBus::Api().LockPath(path.c_str(), 0, lock) == TDeviceLock::TResult::Taken;
+    };
+    Click("btnSave");
+    QCOMPARE(std::exchange(m_questions, {}), QStringList({question, kSaveAnywayQuestion}));
+    QVERIFY(freeWhileAsking);
+    QVERIFY(!question.contains(QStringLiteral("peony")) &&
+            !question.contains(QStringLiteral("marigold")));
+    bool saveSent = false;
+    for (const TVirtualModuleRequest& request : module->Requests())
+        saveSent = saveSent || request.Request.Code == kSaveCode;
+    QCOMPARE(saveSent, yes);
+    QCOMPARE(TakeMessages(), yes ? QStringList{kSaved} : QStringList());
+    QCOMPARE(Text(box), typed);
+    TZorvanWifiConfiguration expected = elsewhere;
+    if (yes)
+        (password ? expected.Password : expected.Ssid) = typed.toStdString();
+    QVERIFY(module->Configuration() == expected);
 }
 
 void TMainWindowTest::loadFailureSaysWhy_data() {

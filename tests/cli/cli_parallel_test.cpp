@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CliRunFixture.h"
@@ -33,6 +36,62 @@ protected:
 
     std::vector<std::shared_ptr<TVirtualModule>> m_modules;
 };
+
+// One run of the tool as a program of its own: its own controller and
+// streams, nothing shared with a run beside it but the bus.
+TExitCode RunAlone(const std::vector<std::string>& args, const THidApi& api) {
+    std::istringstream in;
+    std::ostringstream out;
+    std::ostringstream err;
+    const TCliEnvironment environment{
+        in,
+        out,
+        err,
+        [&api](bool) {
+            return TDeviceBackend{std::make_unique<TJvHidDeviceController>(api, nullptr),
+                                  [](const std::string&) { return TDeviceAccess::OpenFailed; }};
+        },
+        {}};
+    return static_cast<TExitCode>(RunCli(args, environment));
+}
+
+// Two programs change different fields of one module at the same moment:
+// each holds the module from its load to its load back, so whenever both
+// say they saved, both changes are held.
+TEST_F(CliParallelTest, TwoProgramsChangingDifferentFieldsKeepBoth) {
+    constexpr int kRounds = 12;
+    const std::shared_ptr<TVirtualModule>& module = m_modules.front();
+    // Slow enough that the other program's exchanges come between this one's.
+    module->SetBehaviour({.ReplyDelay = 20ms});
+    int both = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(round);
+        const std::string ssid = "Both-" + std::to_string(round);
+        const std::string ip = "10.3." + std::to_string(round) + ".1";
+        std::array<TExitCode, 2> codes{};
+        {
+            std::jthread name([&] {
+                codes[0] = RunAlone({"set", "ZW-100", "--ssid", ssid}, m_api);
+            });
+            std::jthread address([&] {
+                codes[1] = RunAlone({"set", "ZW-100", "--ip", ip}, m_api);
+            });
+        }
+        for (const TExitCode code : codes)
+            EXPECT_TRUE(code == TExitCode::Success || code == TExitCode::ModuleBusy)
+                << static_cast<int>(code);
+        const TZorvanWifiConfiguration held = module->Configuration();
+        if (codes[0] == TExitCode::Success) {
+            EXPECT_EQ(held.Ssid, ssid);
+        }
+        if (codes[1] == TExitCode::Success) {
+            EXPECT_EQ(IpToText(held.Ip), ip);
+        }
+        both += codes[0] == TExitCode::Success && codes[1] == TExitCode::Success;
+    }
+    // The lock's wait is room for the other's whole turn.
+    EXPECT_GT(both, 0);
+}
 
 TEST_F(CliParallelTest, EveryModuleGetsItsOwnSettingsAndNoOneElses) {
     TJvHidDeviceController controller(m_api, nullptr);

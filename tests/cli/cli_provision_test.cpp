@@ -333,7 +333,10 @@ TEST_F(CliProvisionTest, UnacknowledgedSavesAreJudgedByWhatTheModuleHolds) {
     EXPECT_EQ(TJson::parse(lines[1]).at("result"), "failed");
     EXPECT_EQ(TJson::parse(lines[1]).at("message"),
               "not saved: no acknowledgement, and the module loaded back holds other settings");
-    EXPECT_EQ(TJson::parse(lines[2]).at("message"), "saved, but loading it back to verify failed");
+    EXPECT_EQ(TJson::parse(lines[2]).at("result"), "unverified");
+    EXPECT_EQ(TJson::parse(lines[2]).at("message"),
+              "saved, but loading it back to verify failed: the request could not be sent to the "
+              "module");
     EXPECT_EQ(stored->Configuration().Ssid, "Line");
     EXPECT_EQ(gone->Configuration().Ssid, "Line");
     EXPECT_NE(run.Err.find("provisioned 3 module(s): 2 written, 1 failed"), std::string::npos)

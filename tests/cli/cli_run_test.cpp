@@ -163,7 +163,9 @@ TEST_F(CliRunTest, DamagedReplyFailsOnlyItsModule) {
     EXPECT_NE(run.Out.find("Workshop-2G"), std::string::npos);
 }
 
-TEST_F(CliRunTest, ASaveWithoutAcknowledgementIsLoadedBackOnce) {
+// Each way an acknowledgement and a load back can end has words of its own,
+// and the result agrees with them.
+TEST_F(CliRunTest, EveryAcknowledgementAndLoadBackHasItsOwnOutcome) {
     struct TRow {
         const char* name;
         TVirtualModuleBehaviour behaviour;
@@ -192,13 +194,27 @@ TEST_F(CliRunTest, ASaveWithoutAcknowledgementIsLoadedBackOnce) {
          {},
          "unacknowledged",
          "saved, but the module did not acknowledge it"},
-        // The load's one report goes out, then the save's second does not.
+        // The load's one report goes out, then the save's second does not:
+        // the module cannot hold a request it got half of.
         {"gone during the save",
          {.WritesBeforeFailure = 2},
+         {},
+         "failed",
+         "not saved: the request could not be sent to the module (the request went out in part "
+         "or not at all)"},
+        // The save went out whole and got no answer; the load back cannot go out.
+        {"silent on the save, then gone",
+         {.SilentOnSave = true, .WritesBeforeFailure = 3},
          {},
          "unknown",
          "may be saved: no acknowledgement, and loading the module back failed; load it to see "
          "what it holds"},
+        {"acknowledged, then gone before the load back",
+         {.WritesBeforeFailure = 3},
+         {},
+         "unverified",
+         "saved, but loading it back to verify failed: the request could not be sent to the "
+         "module"},
     };
     int ssid = 0;
     for (const TRow& row : rows) {

@@ -113,6 +113,40 @@ TEST_F(ExchangeTest, SaveSendsTheWriteImageAndTheModuleStoresIt) {
     EXPECT_EQ(m_module->Configuration().Mac, TVirtualModule::DefaultConfiguration().Mac);
 }
 
+// A turn holds the module from the first exchange until it ends: another
+// program's exchange meanwhile is busy and sends nothing, the turn's own
+// exchanges go on in it, and once it ends the other gets in.
+TEST_F(ExchangeTest, ATurnKeepsOtherProgramsOutUntilItEnds) {
+    const TVirtualHidIdentity& identity = m_module->Identity();
+    TJvHidDevice otherDevice(
+        TVirtualHidBus::Api(),
+        THidDeviceInfo{m_virtual.Path(), identity.VendorID, identity.ProductID, {}, {}, {}});
+    ASSERT_TRUE(otherDevice.SetNumInputBuffers(TVirtualLink::kInputBuffers));
+    THidDevice other;
+    other.SetDevice(&otherDevice);
+    TExchangeOptions otherOptions;
+    otherOptions.LockWaitMs = 0;
+
+    TModuleTurn turn;
+    TExchangeOptions inTurn;
+    inTurn.Turn = &turn;
+    TZorvanWifiConfiguration loaded;
+    ASSERT_TRUE(LoadConfiguration(Link(), loaded, inTurn));
+    m_module->ClearReceivedReports();
+    TZorvanWifiConfiguration seen;
+    EXPECT_FALSE(LoadConfiguration(&other, seen, otherOptions));
+    EXPECT_TRUE(m_module->ReceivedReports().empty()) << "a busy module is sent nothing";
+
+    ASSERT_TRUE(SaveConfiguration(Link(), EditedConfiguration(), inTurn));
+    ASSERT_TRUE(LoadConfiguration(Link(), loaded, inTurn));
+    EXPECT_FALSE(LoadConfiguration(&other, seen, otherOptions));
+
+    turn.End();
+    ASSERT_TRUE(LoadConfiguration(&other, seen, otherOptions));
+    ExpectSameSettings(seen, EditedConfiguration());
+    other.SetDevice(nullptr);
+}
+
 TEST_F(ExchangeTest, TransactHandsOverTheReplyDataAndCode) {
     std::string reply;
     uint8_t ack = 0x77;

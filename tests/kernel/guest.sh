@@ -84,5 +84,6 @@ export QT_QPA_PLATFORM=offscreen
 "$window_test" showsLoadsSavesAndFollowsReplug
 "$window_test" saveOnlyWhatTheModuleIsSeenToHold
 "$window_test" windowAndToolTakeTurns
+"$window_test" windowSaveKeepsTheToolsChange
 # It leaves the gadget plugged in, its node root-only.
 setpriv --reuid=65534 --regid=65534 --clear-groups "$window_test" toldHowToGetAccess

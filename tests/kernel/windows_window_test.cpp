@@ -94,8 +94,9 @@ private slots:
         QCOMPARE(QString::fromStdString(after.Configuration.Ssid), kNewName);
         QCOMPARE(after.Configuration.Password, before.Configuration.Password);
         QCOMPARE(after.Rejected, before.Rejected);
-        // The load on focus, the save, and the load back that checks it.
-        QCOMPARE(after.Answered, before.Answered + 3);
+        // The load on focus, the load the save starts from, the save, and the
+        // load back that checks it.
+        QCOMPARE(after.Answered, before.Answered + 4);
     }
 
 private:

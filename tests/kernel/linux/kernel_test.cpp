@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -451,6 +452,45 @@ TEST_F(KernelTest, TwoToolsOnOneModuleClaimOnlyWhatItStored) {
         EXPECT_EQ(m_rig->FirmwareStatus().Rejected, before.Rejected)
             << "the two programs' reports mixed on the wire";
     }
+}
+
+// Two tools change different fields of one module at the same moment: each
+// holds the module from the load its change starts from to the load back, so
+// neither writes the other's field back to what it loaded.
+TEST_F(KernelTest, TwoToolsChangingDifferentFieldsKeepBoth) {
+    constexpr int kRounds = 8;
+    const TFirmwareStatus before = m_rig->FirmwareStatus();
+    int both = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(round);
+        const std::string ssid = "Both-" + std::to_string(round);
+        const std::string ip = "10.2." + std::to_string(round) + ".9";
+        std::array<TCliRun, 2> runs;
+        {
+            std::jthread name([&] {
+                runs[0] = RunCli({"set", kSerial, "--ssid", ssid}, "", false, "fields-0");
+            });
+            std::jthread address([&] {
+                runs[1] = RunCli({"set", kSerial, "--ip", ip}, "", false, "fields-1");
+            });
+        }
+        const TZorvanWifiConfiguration held = m_rig->FirmwareStatus().Configuration;
+        for (const TCliRun& run : runs)
+            EXPECT_TRUE(run.Code == TExitCode::Success || run.Code == TExitCode::ModuleBusy)
+                << static_cast<int>(run.Code) << Diagnose(run, m_rig->FirmwareState());
+        if (runs[0].Code == TExitCode::Success) {
+            EXPECT_EQ(held.Ssid, ssid) << "the name's change was lost\n"
+                                       << Diagnose(runs[0], m_rig->FirmwareState());
+        }
+        if (runs[1].Code == TExitCode::Success) {
+            EXPECT_EQ(IpToText(held.Ip), ip) << "the address's change was lost\n"
+                                             << Diagnose(runs[1], m_rig->FirmwareState());
+        }
+        both += runs[0].Code == TExitCode::Success && runs[1].Code == TExitCode::Success;
+    }
+    std::printf("both changes held in %d of %d rounds; the rest had one tool busy\n", both,
+                kRounds);
+    EXPECT_EQ(m_rig->FirmwareStatus().Rejected, before.Rejected);
 }
 
 // Another program holds the module: util-linux's flock on the node, as the

@@ -189,8 +189,9 @@ private slots:
         expected.Ssid = kNewName.toStdString();
         QCOMPARE(EncodeConfiguration(after.Configuration), EncodeConfiguration(expected));
         QCOMPARE(after.Rejected, before.Rejected);
-        // The focus step's load, the save, and the load that checks it.
-        QCOMPARE(after.Answered, before.Answered + 3);
+        // The focus step's load, the load the save starts from, the save, and
+        // the load that checks it.
+        QCOMPARE(after.Answered, before.Answered + 4);
 
         // Its row is still focused: the rescan reloads it first, which fails.
         m_messages.clear();
@@ -244,19 +245,49 @@ private slots:
         QTest::mouseClick(save, Qt::LeftButton);
         QVERIFY2(m_messages == QStringList{kSaved}, qPrintable(Told(rig)));
         QCOMPARE(ModuleText(rig.FirmwareStatus().Configuration.Ssid), QStringLiteral("Checked"));
-        QCOMPARE(rig.FirmwareStatus().Answered, before.Answered + 2);
+        QCOMPARE(rig.FirmwareStatus().Answered, before.Answered + 3);
 
-        // A module that takes the request but says nothing: not called good.
+        // A module that says nothing: the save it would start from is not
+        // loaded, so nothing is sent, and nothing is called good.
         rig.SetFirmwareMode(TFirmwareMode::Silent);
         init();
+        const TFirmwareStatus quiet = rig.FirmwareStatus();
         QTest::mouseClick(save, Qt::LeftButton);
         QCOMPARE(m_messages, QStringList{QString::fromLatin1(kSaveFailedMessage)});
         QCOMPARE(m_informativeTexts,
-                 QStringList{kNoAnswer + QStringLiteral(" Loading it back failed too: the module "
-                                                        "did not answer in time. The module may "
-                                                        "hold the new values: load it to see "
-                                                        "what it holds.")});
+                 QStringList{QStringLiteral("Loading the module before saving failed: the module "
+                                            "did not answer in time. Nothing was sent.")});
+        QCOMPARE(rig.FirmwareStatus().Accepted, quiet.Accepted + 1);
         rig.SetFirmwareMode(TFirmwareMode::Answer);
+    }
+
+    // The tool changes the module's address while the window holds it in its
+    // editor; the window's save of the name keeps the tool's address.
+    void windowSaveKeepsTheToolsChange() {
+        TGadgetRig rig;
+        PlugAnswering(rig);
+        TfrmMain window(CreateHidDeviceController());
+        QVERIFY(Shown(window));
+        QVERIFY(FocusGadget(window));
+        QVERIFY2(m_messages.isEmpty(), qPrintable(Told(rig)));
+        const TFirmwareStatus before = rig.FirmwareStatus();
+        const std::string address = before.Configuration.Ip[3] == 77 ? "10.7.7.78" : "10.7.7.77";
+
+        const std::string command = std::string(ZORVAN_WIFI_PROGRAM) + " set " + kSerial +
+                                    " --ip " + address + " >/dev/null 2>&1";
+        const int status = std::system(command.c_str());
+        QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0, qPrintable(Told(rig)));
+
+        window.findChild<QLineEdit*>(QStringLiteral("edtSSID"))->setText(kNewName);
+        QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("btnSave")),
+                          Qt::LeftButton);
+        QVERIFY2(m_messages == QStringList{kSaved}, qPrintable(Told(rig)));
+        const TFirmwareStatus after = rig.FirmwareStatus();
+        QCOMPARE(ModuleText(after.Configuration.Ssid), kNewName);
+        QCOMPARE(IpToText(after.Configuration.Ip), address);
+        QCOMPARE(window.findChild<QLineEdit*>(QStringLiteral("edtIP"))->text(),
+                 QString::fromStdString(address));
+        QCOMPARE(after.Rejected, before.Rejected);
     }
 
     // A person with the window open runs a script of saves on the same module:
