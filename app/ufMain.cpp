@@ -200,11 +200,12 @@ void ShowTextRefusal(QLineEdit& box, const QString& reason) {
         at, Wrapped(Sentence(reason.toStdString()), QFontMetrics(QToolTip::font()), width), &box);
 }
 
-QString DifferencesText(const TWriteOutcome& outcome, const TZorvanWifiConfiguration& sent,
+QString DifferencesText(const std::vector<TConfigurationField>& fields,
+                        const TZorvanWifiConfiguration& sent, const TZorvanWifiConfiguration& held,
                         const TCodePage& codePage) {
     QStringList parts;
-    for (const TConfigurationField field : outcome.DifferingFields)
-        parts << DifferenceText(field, sent, outcome.Loaded, codePage);
+    for (const TConfigurationField field : fields)
+        parts << DifferenceText(field, sent, held, codePage);
     return parts.join(QStringLiteral("; "));
 }
 
@@ -216,7 +217,7 @@ QString WriteFailureText(const TWriteOutcome& outcome, const TZorvanWifiConfigur
             return QStringLiteral(
                        "The module acknowledged the save, but loaded back it holds other "
                        "values: %1.")
-                .arg(DifferencesText(outcome, sent, codePage));
+                .arg(DifferencesText(outcome.DifferingFields, sent, outcome.Loaded, codePage));
         case TWriteResult::VerifyFailed:
             return QStringLiteral(
                        "The module acknowledged the save, but loading it back to check it "
@@ -235,7 +236,7 @@ QString WriteFailureText(const TWriteOutcome& outcome, const TZorvanWifiConfigur
         case TWriteResult::NotSaved:
             return QStringLiteral("%1 Loaded back, it holds other values: %2.")
                 .arg(Sentence(FailureCause(outcome.Save)),
-                     DifferencesText(outcome, sent, codePage));
+                     DifferencesText(outcome.DifferingFields, sent, outcome.Loaded, codePage));
         case TWriteResult::Unknown:
             return QStringLiteral(
                        "%1 Loading it back failed too: %2. The module may hold the new values: "
@@ -531,12 +532,9 @@ void TfrmMain::btnSaveClick() {
         if (!overwritten.empty()) {
             // Nobody waits for the module while the user thinks.
             turn.End();
-            TWriteOutcome meanwhile;
-            meanwhile.DifferingFields = overwritten;
-            meanwhile.Loaded = held;
-            if (!AskQuestion(
-                    kChangedMeanwhileText.arg(DifferencesText(meanwhile, edited, *m_codePage)),
-                    kSaveAnywayQuestion))
+            if (!AskQuestion(kChangedMeanwhileText.arg(
+                                 DifferencesText(overwritten, edited, held, *m_codePage)),
+                             kSaveAnywayQuestion))
                 return;
             seen = held;
             continue;
@@ -718,9 +716,8 @@ bool TfrmMain::ConfigurationFromControls(TZorvanWifiConfiguration& configuration
 bool TfrmMain::TextFromBox(const TFieldDescription& field, std::string& bytes,
                            TRefusal& refusal) const {
     QLineEdit* const box = FieldControl<QLineEdit>(field);
-    const TLoadedText& loaded = m_loadedText[static_cast<size_t>(field.Field)];
-    if (m_editorHoldsFocused && box->text() == loaded.Shown) {
-        bytes = loaded.Bytes;
+    if (m_editorHoldsFocused && box->text() == m_loadedText[static_cast<size_t>(field.Field)]) {
+        bytes = FieldValue<std::string>(m_loaded, field);
         return true;
     }
     if (const std::optional<std::string> problem =
@@ -736,15 +733,13 @@ void TfrmMain::ConfigurationToControls(const TZorvanWifiConfiguration& configura
     std::vector<QLineEdit*> boxes;
     for (const TFieldDescription& field : kConfigurationFields) {
         switch (field.Kind) {
-            case TFieldKind::Text: {
-                TLoadedText& loaded = m_loadedText[static_cast<size_t>(field.Field)];
-                loaded.Bytes = FieldValue<std::string>(configuration, field);
+            case TFieldKind::Text:
                 boxes.push_back(FieldControl<QLineEdit>(field));
-                boxes.back()->setText(ModuleText(loaded.Bytes, *m_codePage));
+                boxes.back()->setText(
+                    ModuleText(FieldValue<std::string>(configuration, field), *m_codePage));
                 // What the box made of it, which is what a save finds there.
-                loaded.Shown = boxes.back()->text();
+                m_loadedText[static_cast<size_t>(field.Field)] = boxes.back()->text();
                 break;
-            }
             case TFieldKind::Security:
                 // A code beyond the items selects nothing and leaves the box empty.
                 FieldControl<QComboBox>(field)->setCurrentIndex(

@@ -171,15 +171,11 @@ private:
     bool m_focusStepQueued = false;
     int m_replyWaitMs = kReplyWaitMs;
     const TCodePage* m_codePage;
-    // Per text field: the text last loaded into its box and the bytes it came from.
-    struct TLoadedText {
-        QString Shown;
-        std::string Bytes;
-    };
-    std::array<TLoadedText, kConfigurationFieldCount> m_loadedText{};
     // What the editor was last filled with: a save writes the fields that
     // differ from it over what the module holds then.
     TZorvanWifiConfiguration m_loaded{};
+    // Per text field, the text its box showed for m_loaded's bytes.
+    std::array<QString, kConfigurationFieldCount> m_loadedText{};
     // The text boxes' validators, which the boxes own.
     std::vector<TModuleTextValidator*> m_textValidators;
     // The editor holds the configuration last loaded from the focused row.

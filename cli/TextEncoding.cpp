@@ -9,21 +9,14 @@
 namespace {
 
 constexpr uint32_t kLastThreeByte = 0xFFFF;
-constexpr uint8_t kFirstPrintable = 0x20;
 constexpr std::string_view kCutMark = "...";
 constexpr std::string_view kUtf16LittleEndianMark = "\xFF\xFE";
 constexpr std::string_view kUtf16BigEndianMark = "\xFE\xFF";
-constexpr uint8_t kDelete = 0x7F;
-constexpr uint32_t kLastC1Control = 0x9F;
 
 void AppendEscape(std::string& out, uint32_t value) {
     char hex[5];
     std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned>(value));
     out += hex;
-}
-
-bool IsControl(uint32_t codePoint) {
-    return codePoint < kFirstPrintable || (codePoint >= kDelete && codePoint <= kLastC1Control);
 }
 
 void AppendCodePointEscape(std::string& out, uint32_t codePoint) {
@@ -47,7 +40,7 @@ std::string Escaped(std::string_view utf8, bool doubleBackslashes) {
             ++pos;
         } else if (codePoint == '\\' && doubleBackslashes) {
             out += "\\\\";
-        } else if (IsControl(codePoint)) {
+        } else if (IsControlCharacter(codePoint)) {
             AppendEscape(out, codePoint);
         } else if (IsFormatCharacter(codePoint)) {
             AppendCodePointEscape(out, codePoint);

@@ -19,9 +19,6 @@ constexpr uint8_t kLastWpaCode = 7;
 constexpr size_t kWepKeyCharacters[] = {5, 13};
 constexpr size_t kWepKeyHexDigits[] = {10, 26};
 constexpr unsigned kBitsPerOctet = 8;
-constexpr uint8_t kFirstPrintableByte = 0x20;
-constexpr uint8_t kDeleteByte = 0x7F;
-constexpr uint8_t kLastC1ControlByte = 0x9F;
 constexpr uint32_t kReplacementCharacter = 0xFFFD;
 // The spaces beside U+0020 (Unicode's Zs), which a message could not show apart.
 constexpr uint32_t kOtherSpaces[] = {0x00A0, 0x1680, 0x2000, 0x2001, 0x2002, 0x2003,
@@ -33,11 +30,6 @@ constexpr size_t kMostCharactersNamed = 5;
 bool IsHexDigits(const std::string& text) {
     return std::all_of(text.begin(), text.end(),
                        [](unsigned char c) { return std::isxdigit(c) != 0; });
-}
-
-bool IsControlCharacter(uint32_t codePoint) {
-    return codePoint < kFirstPrintableByte ||
-           (codePoint >= kDeleteByte && codePoint <= kLastC1ControlByte);
 }
 
 // A character as a message shows it: itself, or its number where it would

@@ -16,6 +16,8 @@
 constexpr unsigned kLatin1CodePage = 28591;
 // Where a locale names no other.
 constexpr unsigned kWesternEuropeanCodePage = 1252;
+// The double-byte code pages, which only the system converts.
+constexpr unsigned kDoubleByteCodePages[] = {932, 936, 949, 950};
 
 // Why text cannot be given to a module in a code page.
 struct TUnstorableText {

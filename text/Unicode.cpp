@@ -10,6 +10,9 @@ constexpr uint32_t kLastOneByte = 0x7F;
 constexpr uint32_t kLastTwoByte = 0x7FF;
 constexpr uint32_t kLastThreeByte = 0xFFFF;
 constexpr uint32_t kLastCodePoint = 0x10FFFF;
+constexpr uint32_t kFirstPrintable = 0x20;
+constexpr uint32_t kDelete = 0x7F;
+constexpr uint32_t kLastC1Control = 0x9F;
 constexpr uint32_t kReplacement = 0xFFFD;
 constexpr uint32_t kFirstSurrogate = 0xD800;
 constexpr uint32_t kFirstLowSurrogate = 0xDC00;
@@ -59,6 +62,10 @@ constexpr TCodeRange kFormatCharacters[] = {
 };
 
 }  // namespace
+
+bool IsControlCharacter(uint32_t codePoint) {
+    return codePoint < kFirstPrintable || (codePoint >= kDelete && codePoint <= kLastC1Control);
+}
 
 bool IsFormatCharacter(uint32_t codePoint) {
     return std::any_of(std::begin(kFormatCharacters), std::end(kFormatCharacters),

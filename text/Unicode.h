@@ -19,6 +19,9 @@ bool NextCodePoint(std::string_view text, size_t& pos, uint32_t& codePoint);
 // written as U+FFFD.
 void AppendUtf8(std::string& out, uint32_t codePoint);
 
+// The C0 and C1 control characters and DEL: U+0000..U+001F, U+007F..U+009F.
+bool IsControlCharacter(uint32_t codePoint);
+
 // Characters a terminal or a text box draws as nothing, or uses to reorder
 // the text around them: Unicode's format characters (bidirectional
 // controls such as U+202E, zero-width characters, the soft hyphen, U+FEFF)

@@ -12,7 +12,6 @@ namespace {
 
 // Which locale category decides, as POSIX orders them.
 constexpr const char* kLocaleVariables[] = {"LC_ALL", "LC_CTYPE", "LANG"};
-constexpr unsigned kDoubleByteCodePages[] = {932, 936, 949, 950};
 constexpr char kCodePoints[] = "UTF-32LE";
 constexpr size_t kCodePointBytes = 4;
 constexpr int kBitsPerByte = 8;

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr unsigned kDoubleByteCodePages[] = {932, 936, 949, 950};
 constexpr int kLongestCharacter = 4;
 
 // A double-byte code page through Windows' own conversion, exact only:
