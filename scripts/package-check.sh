@@ -25,6 +25,9 @@ unpacked=$build/check/unpacked
 rm -rf "$build/check"
 mkdir -p "$unpacked"
 dpkg-deb -x "$configurator_deb" "$unpacked"
+cli_unpacked=$build/check/cli-unpacked
+mkdir -p "$cli_unpacked"
+dpkg-deb -x "$cli_deb" "$cli_unpacked"
 
 echo "== lintian"
 lintian -EvIL +pedantic --fail-on error,warning,info,pedantic "$changes"
@@ -55,7 +58,9 @@ mkdir -p "$build/check/udev"
     apt-get download udev 2>/dev/null || { apt-get update -q && apt-get download udev; }
     dpkg-deb -x udev_*.deb root
 )
-tests/packaging/udev_rule_test.sh "$build/check/udev/root/bin/udevadm" "$build/check/udev-rule-test"
+# The rules run with the helper the package holds.
+tests/packaging/udev_rule_test.sh "$build/check/udev/root/bin/udevadm" \
+    "$cli_unpacked/usr/lib/udev/zorvan-wifi-hid-id" "$build/check/udev-rule-test"
 
 echo "== install and remove"
 udev_run_existed=no
@@ -114,7 +119,8 @@ configurator_closure=$(closure zorvan-wifi-configurator)
 
 apt-get remove --purge -y zorvan-wifi-configurator zorvan-wifi
 for path in /usr/bin/zorvan-wifi /usr/bin/zorvan-wifi-configurator \
-    /usr/lib/udev/rules.d/70-zorvan-wifi.rules /usr/share/doc/zorvan-wifi; do
+    /usr/lib/udev/rules.d/70-zorvan-wifi.rules /usr/lib/udev/zorvan-wifi-hid-id \
+    /usr/share/doc/zorvan-wifi; do
     if [[ -e $path ]]; then
         echo "$path is still there after removing the packages" >&2
         exit 1

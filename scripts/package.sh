@@ -78,6 +78,7 @@ has_files() {
 }
 
 has_files "$cli_deb" usr/bin/zorvan-wifi usr/lib/udev/rules.d/70-zorvan-wifi.rules \
+    usr/lib/udev/zorvan-wifi-hid-id \
     usr/share/man/man1/zorvan-wifi.1.gz usr/share/bash-completion/completions/zorvan-wifi \
     usr/share/zsh/vendor-completions/_zorvan-wifi \
     usr/share/fish/vendor_completions.d/zorvan-wifi.fish \

@@ -4,7 +4,8 @@
 # (tests/kernel/run.sh) with the USB HID gadget and its firmware, and runs the
 # mingw build there under wine (tests/kernel/windows-stage.sh) instead of the
 # Linux tests. Builds what it needs: the mingw build as scripts/windows-test.sh
-# makes it (without running its tests) and the firmware in the Linux build.
+# makes it (without running its tests), and the firmware and the udev rules' helper
+# in the Linux build.
 # Takes several minutes; the guest alone about three.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,7 +19,7 @@ scripts/install-deps.sh
 export ZORVAN_KERNEL_RIG_CACHE=${ZORVAN_KERNEL_RIG_CACHE:-$PWD/.cache/kernel-rig}
 tests/kernel/prepare.sh "$ZORVAN_KERNEL_RIG_CACHE"
 cmake -S . -B "$linux_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVAN_WARNINGS_AS_ERRORS=ON
-cmake --build "$linux_build" -j2 --target gadget_firmware
+cmake --build "$linux_build" -j2 --target gadget_firmware zorvan-wifi-hid-id
 
 # A fresh wine prefix with winebus's hidraw bus switched on: wine 8.0 starts
 # that bus only when "Enable SDL" is 0, and reads the value when it starts.

@@ -9,8 +9,6 @@
 
 namespace {
 
-// The kernel refuses longer report descriptors (HID_MAX_DESCRIPTOR_SIZE).
-constexpr size_t kMaxReportDescriptorSize = 4096;
 constexpr char kHidrawClassDir[] = "/sys/class/hidraw";
 constexpr char kReportDescriptorFile[] = "device/report_descriptor";
 constexpr char kHidDeviceLink[] = "device";

@@ -6,11 +6,14 @@
 
 namespace {
 
+// The rule runs its helper by name, which udev looks for in /usr/lib/udev only.
 const char* const kInstallRuleHint =
-    "install the udev rule 70-zorvan-wifi.rules (the zorvan-wifi package puts it in "
-    "/usr/lib/udev/rules.d; from a source tree: sudo cp packaging/70-zorvan-wifi.rules "
-    "/etc/udev/rules.d/), run 'sudo udevadm control --reload-rules && sudo udevadm trigger', "
-    "and plug the module in again";
+    "install the udev rule 70-zorvan-wifi.rules and its helper zorvan-wifi-hid-id (the "
+    "zorvan-wifi package puts the helper in /usr/lib/udev and the rule in "
+    "/usr/lib/udev/rules.d; from a source tree: sudo cp build/hid/zorvan-wifi-hid-id "
+    "/usr/lib/udev/ && sudo cp packaging/70-zorvan-wifi.rules /etc/udev/rules.d/), run "
+    "'sudo udevadm control --reload-rules && sudo udevadm trigger', and plug the module in "
+    "again";
 
 const char* const kGroupRuleHint =
     "the udev rule 70-zorvan-wifi.rules is installed but gives the modules only to the user "

@@ -1,8 +1,8 @@
 #!/bin/bash
 # Stage 2 of the kernel rig, the guest's init on an overlay of the host's root:
-# starts udev with the project's rule, sets up a USB HID gadget that looks like
-# the module, starts its firmware, runs kernel_test, prints the result marker
-# run.sh waits for, and powers the guest off.
+# starts udev with the project's rule and its helper, sets up a USB HID gadget
+# that looks like the module, starts its firmware, runs kernel_test, prints the
+# result marker run.sh waits for, and powers the guest off.
 # Usage (from init.sh): guest.sh <build dir> <source dir> <cache dir> [Windows build dir]
 set -euo pipefail
 
@@ -37,6 +37,8 @@ modprobe -d "$cache/kernel" -a configfs dummy_hcd libcomposite usb_f_hid usbhid 
 mount -t configfs configfs /sys/kernel/config
 
 install -D -m 0644 "$source_dir/packaging/70-zorvan-wifi.rules" /etc/udev/rules.d/70-zorvan-wifi.rules
+# The rule runs its helper by name from udev's own folder, as the package puts it.
+install -D -m 0755 "$build/hid/zorvan-wifi-hid-id" /usr/lib/udev/zorvan-wifi-hid-id
 /lib/systemd/systemd-udevd --daemon
 udevadm control --ping
 
