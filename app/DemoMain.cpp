@@ -11,6 +11,7 @@
 #include <string>
 
 #include "ZorvanApplication.h"
+#include "os/CoreDumps.h"
 #include "sim/DemoDevices.h"
 #include "sim/VirtualHidBus.h"
 #include "sim/VirtualHidDeviceController.h"
@@ -31,6 +32,9 @@ void PlugExtraModules(TVirtualHidBus& bus, int count) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // What is typed into the demo may be a real pass phrase.
+    if (!DisableCoreDumps())
+        std::fputs("zorvan-wifi-demo: core dumps could not be turned off\n", stderr);
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Zorvan WiFi Configurator over virtual devices."));

@@ -516,9 +516,10 @@ void TfrmMain::btnSaveClick() {
         if (!LoadConfiguration(device, held, recorder.Watching(options))) {
             turn.End();
             const std::string cause = FailureCause(recorder.Last());
-            // Busy says itself that nothing was sent.
+            // Busy and a denied lock say themselves that nothing was sent.
+            const TExchangeFailure failure = recorder.Last().Failure;
             ShowMessage(QString::fromLatin1(kSaveFailedMessage),
-                        recorder.Last().Failure == TExchangeFailure::Busy
+                        failure == TExchangeFailure::Busy || failure == TExchangeFailure::LockDenied
                             ? Sentence(cause)
                             : QStringLiteral("Loading the module before saving failed: %1. "
                                              "Nothing was sent.")

@@ -1,8 +1,6 @@
 #include "cli/CliRunner.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 #include "cli/CliCommand.h"
 #include "cli/CliError.h"
@@ -206,30 +204,6 @@ int RunWrite(const TCliCommand& command, const TSettingsChange& change,
     return static_cast<int>(Worst(outcomes));
 }
 
-// The most symbolic links followed from one name, as the system itself allows.
-constexpr int kMaxLinks = 40;
-
-// The file that writing to path (UTF-8) lands in: through every symbolic
-// link, the name the last one gives, which may not exist yet; path itself
-// when it is no link. Replacing the link instead would leave the file it
-// names, which the user meant, unchanged.
-std::string ThroughLinks(const std::string& path) {
-    std::filesystem::path name = PathFromUtf8(path);
-    for (int links = 0;; ++links) {
-        std::error_code error;
-        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(name, error)))
-            return links == 0 ? path : Utf8FromPath(name);
-        if (links == kMaxLinks)
-            throw ECliError(TExitCode::OutputFailed,
-                            "cannot write " + EscapePath(path) + ": too many symbolic links");
-        const std::filesystem::path next = std::filesystem::read_symlink(name, error);
-        if (error)
-            throw ECliError(TExitCode::OutputFailed,
-                            "cannot write " + EscapePath(path) + ": " + error.message());
-        name = next.is_absolute() ? next : name.parent_path() / next;
-    }
-}
-
 int RunExport(const TCliCommand& command, const TDeviceEntry& module, const TModuleWork& work,
               const TCodePage& codePage, const TCliEnvironment& environment) {
     const std::vector<TModuleOutcome> outcomes = LoadModules({&module}, work);
@@ -248,14 +222,13 @@ int RunExport(const TCliCommand& command, const TDeviceEntry& module, const TMod
         environment.Out << document;
         return static_cast<int>(TExitCode::Success);
     }
-    const std::string target = ThroughLinks(*command.OutputFile);
-    bool replaced = false;
-    ReplaceFile(target, document, replaced);
-    if (target != *command.OutputFile)
-        ReportMessage(environment.Err, std::string(replaced ? "replaced " : "wrote ") +
-                                           EscapePath(target) + " through the symbolic link " +
+    const TFileWritten written = ReplaceFile(*command.OutputFile, document);
+    if (written.Path != *command.OutputFile)
+        ReportMessage(environment.Err, std::string(written.Replaced ? "replaced " : "wrote ") +
+                                           EscapePath(written.Path) +
+                                           " through the symbolic link " +
                                            EscapePath(*command.OutputFile));
-    else if (replaced)
+    else if (written.Replaced)
         ReportMessage(environment.Err, "replaced " + EscapePath(*command.OutputFile));
     return static_cast<int>(TExitCode::Success);
 }

@@ -108,11 +108,16 @@ private:
 };
 
 // A load that failed: busy, when another program kept the module, is an
-// outcome of its own, since nothing was sent and trying again is safe.
+// outcome of its own, since nothing was sent and trying again is safe. A lock
+// the system denies says why, since only the user can end it.
 void JudgeFailedLoad(const TExchangeRecorder& recorder, TModuleOutcome& outcome) {
     if (recorder.Last().Failure == TExchangeFailure::Busy) {
         outcome.Result = TModuleResult::Busy;
         outcome.Message = "busy: " + FailureCause(recorder.Last());
+        return;
+    }
+    if (recorder.Last().Failure == TExchangeFailure::LockDenied) {
+        outcome.Message = "not loaded: " + FailureCause(recorder.Last());
         return;
     }
     outcome.Message = kLoadFailedMessage;

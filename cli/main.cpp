@@ -57,10 +57,13 @@ int main(int argc, char** argv) {
     TSecretPrompt prompt;
     if (StdinIsTerminal())
         prompt = PromptWithoutEcho;
-    const TCliEnvironment environment{std::cin,           std::cout, std::cerr,
-                                      OpenBackend,        prompt,    [] { DisableCoreDumps(); },
-                                      InstallStopSignals, {},        &progress,
-                                      SystemCodePage()};
+    const auto protectSecrets = [] {
+        if (!DisableCoreDumps())
+            ReportMessage(std::cerr, "core dumps could not be turned off");
+    };
+    const TCliEnvironment environment{std::cin,  std::cout,       std::cerr,          OpenBackend,
+                                      prompt,    protectSecrets,  InstallStopSignals, {},
+                                      &progress, SystemCodePage()};
     const int code = RunCli(*args, environment);
     progress.Finish();
     return code;

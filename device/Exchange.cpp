@@ -90,6 +90,9 @@ bool RunExchange(THidDevice& device, uint8_t code, const std::string& request,
             case TDeviceLock::TResult::Busy:
                 summary.Failure = TExchangeFailure::Busy;
                 return false;
+            case TDeviceLock::TResult::Denied:
+                summary.Failure = TExchangeFailure::LockDenied;
+                return false;
             case TDeviceLock::TResult::Failed:
                 summary.Failure = DeviceGone(device) ? TExchangeFailure::DeviceGone
                                                      : TExchangeFailure::WriteFailed;

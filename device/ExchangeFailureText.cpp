@@ -7,6 +7,10 @@ std::string FailureCause(const TExchangeSummary& summary) {
         case TExchangeFailure::Busy:
             return "another program (a window or a zorvan-wifi) is using the module; nothing was "
                    "sent; try again once it is done";
+        case TExchangeFailure::LockDenied:
+            return "the system denies this program the module's lock, which a program of "
+                   "another user or one run as administrator made for itself; nothing was "
+                   "sent; try again once that program has ended";
         case TExchangeFailure::WriteFailed:
             return "the request could not be sent to the module";
         case TExchangeFailure::DeviceGone:

@@ -37,6 +37,7 @@ struct TTracedReport {
 enum class TExchangeFailure {
     None,
     Busy,            // another program kept the module's lock; nothing was sent
+    LockDenied,      // the system keeps this program out of the module's lock; nothing was sent
     WriteFailed,     // the request did not go out whole, or the module could not be locked
     DeviceGone,      // the module is no longer plugged in (or no device is attached)
     NoReply,         // nothing arrived in time

@@ -7,8 +7,9 @@
 // An exclusive lock on one device that every process on the machine sees,
 // named by the device's path: on POSIX systems an flock on the device node
 // itself (opened read-only for it), on Windows a named mutex in the global
-// namespace derived from the path. The system lets go of it when the holder
-// dies, so a program killed mid-exchange blocks nobody.
+// namespace derived from the path, which every program of the machine, of any
+// user and any integrity level, may wait on and release. The system lets go
+// of it when the holder dies, so a program killed mid-exchange blocks nobody.
 //
 // Within one process two locks on the same path exclude each other as two
 // processes' would on POSIX systems; a Windows mutex lets the thread that
@@ -18,6 +19,11 @@ public:
     enum class TResult {
         Taken,
         Busy,  // another holder kept it for the whole wait
+        // The system keeps this process out of the lock: on Windows, a mutex
+        // of the same name made without the rights this program gives every
+        // other (by an older version run as another user or as administrator,
+        // or by a program squatting on the name). It goes when its makers end.
+        Denied,
         // The system could not lock: no rights to the node, or the node has
         // gone, also while waiting (a Windows mutex cannot tell that; the
         // wait there ends in Busy).

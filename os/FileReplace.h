@@ -13,3 +13,12 @@
 // its message() is the system's own text, as UTF-8.
 std::error_code ReplaceFileWhole(const std::filesystem::path& path, std::string_view content,
                                  bool& replaced);
+
+// Whether writing through the symbolic link at link reaches what it names for
+// this process, by the rule Linux keeps with fs.protected_symlinks: a link in
+// a sticky folder that every user may write is followed only for its owner or
+// the folder's owner, so that nobody can plant a link where another user
+// (root above all) writes files. The rule holds here whatever the system's
+// setting. Windows has no such folders; there every link is followed. False
+// with error set when link or its folder cannot be examined.
+bool MayFollowLink(const std::filesystem::path& link, std::error_code& error);

@@ -86,3 +86,18 @@ std::error_code ReplaceFileWhole(const std::filesystem::path& path, std::string_
     temporary.Keep();
     return {};
 }
+
+bool MayFollowLink(const std::filesystem::path& link, std::error_code& error) {
+    error.clear();
+    struct stat linkStatus {};
+    struct stat folderStatus {};
+    const std::filesystem::path folder =
+        link.has_parent_path() ? link.parent_path() : std::filesystem::path(".");
+    if (lstat(link.c_str(), &linkStatus) != 0 || stat(folder.c_str(), &folderStatus) != 0) {
+        error = LastError();
+        return false;
+    }
+    constexpr mode_t kShared = S_ISVTX | S_IWOTH;
+    return linkStatus.st_uid == geteuid() || (folderStatus.st_mode & kShared) != kShared ||
+           linkStatus.st_uid == folderStatus.st_uid;
+}

@@ -103,3 +103,8 @@ std::error_code ReplaceFileWhole(const std::filesystem::path& path, std::string_
     temporary.Keep();
     return {};
 }
+
+bool MayFollowLink(const std::filesystem::path&, std::error_code& error) {
+    error.clear();
+    return true;
+}

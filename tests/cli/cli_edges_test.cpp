@@ -100,6 +100,25 @@ TEST_F(CliEdgesTest, ListSaysPermissionDeniedWhenNoModuleCouldBeSeen) {
     EXPECT_EQ(Run({"list"}).Code, TExitCode::Success);
 }
 
+TDeviceLock::TResult DenyingLockPath(const char*, int, std::unique_ptr<THidDeviceLock>& lock) {
+    lock.reset();
+    return TDeviceLock::TResult::Denied;
+}
+
+TEST_F(CliEdgesTest, ALockTheSystemDeniesIsToldAndNothingIsSent) {
+    m_api.LockPath = DenyingLockPath;
+    const TRun show = Run({"show", "1"});
+    const TRun set = Run({"set", "1", "--ssid", "Elsewhere"});
+    for (const TRun& run : {show, set}) {
+        EXPECT_EQ(run.Code, TExitCode::ModuleFailed);
+        EXPECT_NE(run.Err.find("the system denies this program the module's lock"),
+                  std::string::npos)
+            << run.Err;
+    }
+    EXPECT_NE(show.Err.find("not loaded: "), std::string::npos) << show.Err;
+    ExpectNothingSent();
+}
+
 TEST_F(CliEdgesTest, PassPhraseMustSuitTheSecurityMode) {
     struct TRow {
         const char* name;
