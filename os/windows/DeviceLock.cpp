@@ -1,7 +1,8 @@
 #include "os/DeviceLock.h"
 
-#include <sddl.h>
 #include <windows.h>
+// Builds on windows.h.
+#include <sddl.h>
 
 #include <cstdint>
 #include <cwctype>

@@ -18,9 +18,9 @@
 namespace {
 
 constexpr uid_t kRoot = 0;
-constexpr uid_t kOtherUser = 65534;  // nobody
+constexpr uid_t kOtherUser = 65534;      // nobody
 constexpr mode_t kSharedFolder = 01777;  // like /tmp
-constexpr mode_t kOpenFolder = 0777;  // writable by all, not sticky
+constexpr mode_t kOpenFolder = 0777;     // writable by all, not sticky
 constexpr mode_t kRootsFolder = 0755;
 
 struct TLinkCase {
@@ -28,7 +28,7 @@ struct TLinkCase {
     mode_t LinkFolderMode;
     uid_t LinkFolderOwner;
     uid_t LinkOwner;
-    bool Dangling;  // the link names a file not there yet, in a folder only root may write
+    bool Dangling;        // the link names a file not there yet, in a folder only root may write
     bool ThroughOwnLink;  // the path given is a link of the runner's to the case's link
     uid_t Runner;
     bool Written;
@@ -40,8 +40,8 @@ const TLinkCase kCases[] = {
      kRoot, false, "belongs to another user in a folder every user may write"},
     {"another user's dangling link in a sticky folder", kSharedFolder, kRoot, kOtherUser, true,
      false, kRoot, false, "belongs to another user in a folder every user may write"},
-    {"another user's link reached through one's own", kSharedFolder, kRoot, kOtherUser, false,
-     true, kRoot, false, "belongs to another user in a folder every user may write"},
+    {"another user's link reached through one's own", kSharedFolder, kRoot, kOtherUser, false, true,
+     kRoot, false, "belongs to another user in a folder every user may write"},
     {"one's own link in a sticky folder", kSharedFolder, kRoot, kRoot, false, false, kRoot, true,
      "replaced"},
     {"the folder owner's link in a sticky folder", kSharedFolder, kOtherUser, kOtherUser, false,
@@ -66,8 +66,8 @@ protected:
                 _exit(127);
             const TRun run = Run(args);
             const std::string report = std::to_string(static_cast<int>(run.Code)) + '\n' + run.Err;
-            const bool sent = write(pipe[1], report.data(), report.size()) ==
-                              static_cast<ssize_t>(report.size());
+            const bool sent =
+                write(pipe[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
             _exit(sent ? 0 : 126);
         }
         close(pipe[1]);
@@ -78,11 +78,12 @@ protected:
         close(pipe[0]);
         int status = 0;
         waitpid(child, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || report.find('\n') == std::string::npos)
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+            report.find('\n') == std::string::npos)
             return {TExitCode::OutputFailed, {}, "the child failed: " + report};
         const size_t end = report.find('\n');
-        return {static_cast<TExitCode>(std::stoi(report.substr(0, end))), {},
-                report.substr(end + 1)};
+        return {
+            static_cast<TExitCode>(std::stoi(report.substr(0, end))), {}, report.substr(end + 1)};
     }
 };
 
@@ -117,8 +118,9 @@ TEST_F(OutputLinkTest, FollowsALinkOnlyWhereTheKernelWould) {
         }
 
         const TRun run = RunAs(row.Runner, {"export", "1", "--output", given.string()});
-        const std::string now = fs::exists(target) ? ReadFile(fs::relative(target, m_folder).string())
-                                                   : std::string("(none)");
+        const std::string now = fs::exists(target)
+                                    ? ReadFile(fs::relative(target, m_folder).string())
+                                    : std::string("(none)");
         if (row.Written) {
             EXPECT_EQ(run.Code, TExitCode::Success) << run.Err;
             EXPECT_NE(now.find("\"formatVersion\": 1"), std::string::npos) << now;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+// Builds on windows.h.
 #include <aclapi.h>
 #include <sddl.h>
 
