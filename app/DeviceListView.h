@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QTreeView>
 
 // The view of the device list. While it has the keyboard focus and no row is
@@ -14,8 +15,19 @@ class TDeviceListView : public QTreeView {
 public:
     explicit TDeviceListView(QWidget* parent = nullptr);
 
+    // Says why the list shows no row: drawn in the rows' area, in the
+    // palette's placeholder colour, and the list's accessible description
+    // meanwhile. An empty text draws nothing and gives the description back.
+    void SetEmptyText(const QString& text);
+    const QString& EmptyText() const { return m_emptyText; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     QItemSelectionModel::SelectionFlags selectionCommand(
         const QModelIndex& index, const QEvent* event = nullptr) const override;
+
+private:
+    QString m_emptyText;
+    // The description the list has while it shows rows.
+    QString m_rowsDescription;
 };

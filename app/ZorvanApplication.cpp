@@ -108,7 +108,7 @@ std::optional<int> TZorvanApplication::ReadCommandLine(int argc, char** argv,
 }
 
 void TZorvanApplication::HandleException(const std::exception& error) {
-    ShowMessage(QString::fromLatin1(error.what()));
+    ShowMessage(TMessageKind::Critical, QString::fromLatin1(error.what()));
 }
 
 bool TZorvanApplication::notify(QObject* receiver, QEvent* event) {

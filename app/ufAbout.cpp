@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QStyle>
 
 namespace {
 
@@ -170,7 +171,7 @@ void TfAbout::shexLinkButtonClick() {
     // Without a browser the system says why on standard error only, where a user of a
     // window program never looks.
     if (!m_urlOpener(QUrl(address)))
-        ShowMessage(kLinkFailedText, kLinkFailedAddress.arg(address));
+        ShowMessage(TMessageKind::Warning, kLinkFailedText, kLinkFailedAddress.arg(address));
 }
 
 void TfAbout::changeEvent(QEvent* event) {
@@ -205,8 +206,12 @@ void TfAbout::showEvent(QShowEvent* event) {
     // and between showings.
     FitLabels();
     ShowPictures();
+    // The client area is placed, not the frame: before the first showing the
+    // frame is not known and move() would place the client area, afterwards
+    // the frame, a title bar higher.
     if (!event->spontaneous() && screen() != nullptr)
-        move(screen()->availableGeometry().center() - rect().center());
+        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
+                                        screen()->availableGeometry()));
     // The window itself takes the focus, not the link: a reader announces the window, Tab
     // then reaches the link and rings it, and a window opened by the mouse shows no ring.
     if (!event->spontaneous())

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeySequence>
@@ -59,13 +60,21 @@ const QString kHidePassText = QStringLiteral("Hide password");
 const QString kRevealPassDescription = QStringLiteral("%1 shows or hides the password.");
 const QKeySequence kRevealPassShortcut(Qt::CTRL | Qt::Key_H);
 const QString kAccessDeniedText = QStringLiteral(
-    "This user may not open some of the HID devices, which could be modules. To use the "
-    "modules, %1.");
+    "This user may not open some of the HID devices plugged in, which could be Zorvan Wi-Fi "
+    "modules. To use them, %1.");
+// Scan's box when devices were found, but none this user may open is a module.
+const QString kAccessDeniedHeading =
+    QStringLiteral("Devices were found that this user may not open.");
+const QString kNoModuleText =
+    QStringLiteral("No Zorvan Wi-Fi module is plugged in. Plug one in; it shows here.");
+const QString kDiscardQuestion = QStringLiteral("Discard the changes not saved to module %1?");
+const QString kUnnamedSecurityText = QStringLiteral(
+    "The module holds security code %1, which this program does not name. Saving keeps it "
+    "unless you choose a mode.");
 
 constexpr int kInputBufferCount = 128;
 // The About window shows the program name smaller than its stored layout does.
 constexpr int kProjectNamePointSize = 15;
-constexpr uint8_t kNoSecuritySelected = 0xFF;
 const QColor kPassUnsetColour(255, 223, 223);
 
 constexpr int kVendorColumnWidth = 100;
@@ -261,6 +270,12 @@ void TfrmMain::Guarded() {
     } catch (const std::exception& error) {
         TZorvanApplication::HandleException(error);
     }
+    // The handler's boxes have closed: a device change that came meanwhile
+    // runs now, behind whatever the handler left to the event loop.
+    if (m_deviceChangePending && !MessageBoxOpen()) {
+        QMetaObject::invokeMethod(this, &TfrmMain::Guarded<&TfrmMain::RunDeferredDeviceChange>,
+                                  Qt::QueuedConnection);
+    }
 }
 
 bool IsRevealGesture(const TShiftState& Shift) {
@@ -285,6 +300,7 @@ TfrmMain::TfrmMain(std::unique_ptr<TJvHidDeviceController> hidCtl, TAccessProbe 
     SetUpDeviceList();
     SetUpFieldControls();
     SetUpPassBox();
+    SetUpEditorControls();
     SetUpAccessibility();
     m_ui->pnlButtons->installEventFilter(this);
 
@@ -295,8 +311,10 @@ TfrmMain::TfrmMain(std::unique_ptr<TJvHidDeviceController> hidCtl, TAccessProbe 
     connect(m_ui->btnSave, &QPushButton::clicked, this,
             &TfrmMain::Guarded<&TfrmMain::btnSaveClick>);
     connect(m_ui->btnClose, &QPushButton::clicked, this, &TfrmMain::btnCloseClick);
-    connect(m_ui->btnAbout, &QPushButton::clicked, this, &TfrmMain::btnAboutClick);
+    connect(m_ui->btnAbout, &QPushButton::clicked, this,
+            &TfrmMain::Guarded<&TfrmMain::btnAboutClick>);
     connect(m_ui->edtPass, &QLineEdit::textChanged, this, &TfrmMain::edtPassChange);
+    connect(m_ui->cbbSecurity, &QComboBox::currentIndexChanged, this, &TfrmMain::cbbSecurityChange);
 
     HidCtl->OnEnumerate = [this](TJvHidDevice& HidDev, int Idx) {
         return HidCtlEnumerate(HidDev, Idx);
@@ -304,6 +322,7 @@ TfrmMain::TfrmMain(std::unique_ptr<TJvHidDeviceController> hidCtl, TAccessProbe 
     HidCtl->OnDeviceChange = [this] { HidCtlDeviceChange(); };
     WatchDeviceChanges();
     UpdateButtons();
+    UpdateEmptyText();
     FormCreate();
 }
 
@@ -361,11 +380,26 @@ void TfrmMain::SetUpPassBox() {
     // the box has it, and the box tells of it.
     m_revealPass->setShortcut(kRevealPassShortcut);
     m_revealPass->setShortcutContext(Qt::WidgetShortcut);
-    box->setAccessibleDescription(
-        kRevealPassDescription.arg(kRevealPassShortcut.toString(QKeySequence::NativeText)));
     edtPassRevealToggled(false);
     box->addAction(m_revealPass, QLineEdit::TrailingPosition);
     connect(m_revealPass, &QAction::toggled, this, &TfrmMain::edtPassRevealToggled);
+}
+
+void TfrmMain::SetUpEditorControls() {
+    // Qt draws a read-only box as it draws one that takes typing; the window's
+    // own colour behind the text says it does not.
+    QLineEdit* const mac = m_ui->edtMAC;
+    QPalette palette = mac->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+    mac->setPalette(palette);
+    // A label's buddy answers its mnemonic only; a check box's own caption
+    // would answer a click, and this one's is the label beside it.
+    m_ui->Label7->installEventFilter(this);
+    m_ui->Label7->setCursor(Qt::PointingHandCursor);
+    // On the buttons, so a key presses only what a click could, and readers
+    // tell the key with the button.
+    m_ui->btnSave->setShortcut(QKeySequence::Save);
+    m_ui->btnScan->setShortcut(QKeySequence::Refresh);
 }
 
 void TfrmMain::SetUpAccessibility() {
@@ -393,6 +427,11 @@ void TfrmMain::CheckDeviceChange() {
     HidCtl->DeviceChange();
 }
 
+void TfrmMain::RunDeferredDeviceChange() {
+    if (m_deviceChangePending && !MessageBoxOpen())
+        HidCtlDeviceChange();
+}
+
 void TfrmMain::FormCreate() {
     m_about = CreateAboutWindow(this, windowTitle(), QString());
     QLabel* projectName = m_about->findChild<QLabel*>(QStringLiteral("lProjectName"));
@@ -402,16 +441,25 @@ void TfrmMain::FormCreate() {
 }
 
 void TfrmMain::HidCtlDeviceChange() {
-    // Nobody asked for this change: whatever is being edited for a module
-    // still plugged in stays, and its row keeps the focus.
-    if (TJvHidDevice* const focused = FocusedDeviceStillPlugged())
+    // A box's event loop delivers changes too. The list stays as the box's
+    // question or message found it, and no box opens over it; the controller
+    // has taken the change, so it runs once the box has closed.
+    if (MessageBoxOpen()) {
+        m_deviceChangePending = true;
+        return;
+    }
+    m_deviceChangePending = false;
+    // Nobody asked for this change: nothing is loaded and no box is shown.
+    // Whatever is being edited stays; a module still plugged in keeps the
+    // focus, one that left takes its row with it.
+    if (TJvHidDevice* const focused = FocusedDeviceStillPlugged()) {
         RelistKeepingFocus(*focused);
-    else
-        Rescan();
-    // Only the first listing tells of missing access unasked: a device change
-    // may come at any time, and often.
-    if (!std::exchange(m_listedOnce, true) && VisibleRowCount() == 0 && m_deniedDevices > 0)
-        ShowMessage(QString::fromLatin1(kNoDeviceMessage), AccessHint());
+        return;
+    }
+    m_focusStepQueued = false;
+    Relist();
+    m_editorHoldsFocused = false;
+    UpdateButtons();
 }
 
 bool TfrmMain::HidCtlEnumerate(TJvHidDevice& HidDev, int Idx) {
@@ -437,12 +485,17 @@ bool TfrmMain::HidCtlEnumerate(TJvHidDevice& HidDev, int Idx) {
 void TfrmMain::vstDeviceFocusChanged() {
     UpdateButtons();
     if (m_ui->vstDevice->currentIndex().isValid())
-        btnLoadClick();
+        LoadFocused();
 }
 
-void TfrmMain::vstDeviceCurrentChanged() {
+void TfrmMain::vstDeviceCurrentChanged(const QModelIndex&, const QModelIndex& previous) {
     if (m_refocusing)
         return;
+    if (!m_focusStepQueued) {
+        THidDevice* const before = previous.isValid() ? m_devices->Device(previous.row()) : nullptr;
+        m_focusBefore = before != nullptr ? before->GetDevice() : nullptr;
+        m_editorHeldFocusBefore = m_editorHoldsFocused;
+    }
     // What the editor holds is not the new row's until its load succeeds.
     m_editorHoldsFocused = false;
     UpdateButtons();
@@ -457,17 +510,45 @@ void TfrmMain::vstDeviceCurrentChanged() {
 }
 
 void TfrmMain::RunQueuedFocusStep() {
-    if (std::exchange(m_focusStepQueued, false))
+    if (!std::exchange(m_focusStepQueued, false))
+        return;
+    if (MayDiscardEdits())
         vstDeviceFocusChanged();
+    else
+        ReturnFocus();
+}
+
+void TfrmMain::ReturnFocus() {
+    const int row = RowOf(m_focusBefore);
+    const bool listed = row >= 0 && !m_ui->vstDevice->isRowHidden(row, QModelIndex());
+    m_refocusing = true;
+    m_ui->vstDevice->setCurrentIndex(listed ? m_devices->index(row, 0) : QModelIndex());
+    m_refocusing = false;
+    m_editorHoldsFocused = listed && m_editorHeldFocusBefore;
+    UpdateButtons();
 }
 
 void TfrmMain::btnScanClick() {
+    if (!MayDiscardEdits())
+        return;
     Rescan();
-    if (VisibleRowCount() == 0)
-        ShowMessage(QString::fromLatin1(kNoDeviceMessage), AccessHint());
+    if (VisibleRowCount() > 0)
+        return;
+    // Devices the user may not open were found: "No device found!" would
+    // send the user looking for a plug.
+    if (m_deniedDevices > 0)
+        ShowMessage(TMessageKind::Warning, kAccessDeniedHeading,
+                    kAccessDeniedText.arg(AccessHint()));
+    else
+        ShowMessage(TMessageKind::Warning, QString::fromLatin1(kNoDeviceMessage));
 }
 
 void TfrmMain::btnLoadClick() {
+    if (MayDiscardEdits())
+        LoadFocused();
+}
+
+void TfrmMain::LoadFocused() {
     TZorvanWifiConfiguration record;
     TExchangeRecorder recorder;
     m_editorHoldsFocused =
@@ -477,8 +558,13 @@ void TfrmMain::btnLoadClick() {
         // A pass phrase revealed for one module is no reason to show the next one's.
         m_revealPass->setChecked(false);
         ConfigurationToControls(record);
+        const QString serial =
+            QString::fromStdWString(SelectedDevice()->GetDevice()->SerialNumber());
+        m_editorModule = serial.isEmpty()
+                             ? QString::fromStdWString(SelectedDevice()->GetDevice()->ProductName())
+                             : serial;
     } else
-        ShowMessage(QString::fromLatin1(kLoadFailedMessage),
+        ShowMessage(TMessageKind::Warning, QString::fromLatin1(kLoadFailedMessage),
                     Sentence(FailureCause(recorder.Last())));
 }
 
@@ -486,7 +572,7 @@ void TfrmMain::btnSaveClick() {
     TZorvanWifiConfiguration edited;
     TRefusal refusal;
     if (!ConfigurationFromControls(edited, refusal)) {
-        ShowMessage(refusal.Message, refusal.Reason);
+        ShowMessage(TMessageKind::Warning, refusal.Message, refusal.Reason);
         // Back to the text that needs mending, ready to be typed over.
         refusal.Box->setFocus(Qt::OtherFocusReason);
         refusal.Box->selectAll();
@@ -503,7 +589,8 @@ void TfrmMain::btnSaveClick() {
         // been made anew: take the row each time.
         THidDevice* const device = SelectedDevice();
         if (device == nullptr || !m_editorHoldsFocused) {
-            ShowMessage(QString::fromLatin1(kSaveFailedMessage), kLostWhileAskingText);
+            ShowMessage(TMessageKind::Warning, QString::fromLatin1(kSaveFailedMessage),
+                        kLostWhileAskingText);
             return;
         }
         // From the load the save builds on to the load back, no other
@@ -518,7 +605,7 @@ void TfrmMain::btnSaveClick() {
             const std::string cause = FailureCause(recorder.Last());
             // Busy and a denied lock say themselves that nothing was sent.
             const TExchangeFailure failure = recorder.Last().Failure;
-            ShowMessage(QString::fromLatin1(kSaveFailedMessage),
+            ShowMessage(TMessageKind::Warning, QString::fromLatin1(kSaveFailedMessage),
                         failure == TExchangeFailure::Busy || failure == TExchangeFailure::LockDenied
                             ? Sentence(cause)
                             : QStringLiteral("Loading the module before saving failed: %1. "
@@ -557,13 +644,14 @@ void TfrmMain::ShowSaveOutcome(const TWriteOutcome& outcome, const TZorvanWifiCo
     // to the fields not edited included.
     if (held)
         ConfigurationToControls(outcome.Loaded);
+    // Held, though unacknowledged, is a success: the warning below says the rest.
     if (outcome.Result == TWriteResult::Verified)
-        ShowMessage(QString::fromLatin1(kSavedMessage));
+        ShowMessage(TMessageKind::Information, QString::fromLatin1(kSavedMessage));
     else if (held)
-        ShowMessage(QString::fromLatin1(kSavedMessage),
+        ShowMessage(TMessageKind::Information, QString::fromLatin1(kSavedMessage),
                     WriteFailureText(outcome, sent, *m_codePage));
     else
-        ShowMessage(QString::fromLatin1(kSaveFailedMessage),
+        ShowMessage(TMessageKind::Warning, QString::fromLatin1(kSaveFailedMessage),
                     WriteFailureText(outcome, sent, *m_codePage));
 }
 
@@ -581,6 +669,19 @@ void TfrmMain::btnCloseClick() {
     close();
 }
 
+void TfrmMain::closeEvent(QCloseEvent* event) {
+    bool close = false;
+    try {
+        close = MayDiscardEdits();
+    } catch (const std::exception& error) {
+        TZorvanApplication::HandleException(error);
+    }
+    if (close)
+        QWidget::closeEvent(event);
+    else
+        event->ignore();
+}
+
 void TfrmMain::btnAboutClick() {
     m_about->exec();
 }
@@ -588,6 +689,11 @@ void TfrmMain::btnAboutClick() {
 void TfrmMain::edtPassChange() {
     const bool unset = m_ui->edtPass->text().isEmpty();
     m_ui->edtPass->setToolTip(unset ? kPassUnsetHint : QString());
+    // The colour and the tip reach neither a reader nor the keyboard.
+    const QString reveal =
+        kRevealPassDescription.arg(kRevealPassShortcut.toString(QKeySequence::NativeText));
+    m_ui->edtPass->setAccessibleDescription(unset ? kPassUnsetHint + QLatin1Char(' ') + reveal
+                                                  : reveal);
     QPalette palette = m_passPalette;
     if (unset) {
         palette.setColor(QPalette::Base, kPassUnsetColour);
@@ -608,6 +714,20 @@ void TfrmMain::edtPassRevealToggled(bool revealed) {
         text, kRevealPassShortcut.toString(QKeySequence::NativeText)));
 }
 
+void TfrmMain::cbbSecurityChange() {
+    QComboBox* const box = m_ui->cbbSecurity;
+    box->setAccessibleDescription(
+        box->currentIndex() < 0 ? kUnnamedSecurityText.arg(m_loaded.Security) : QString());
+}
+
+void TfrmMain::lblDhcpClick() {
+    QCheckBox* const box = m_ui->chbDHCP;
+    if (!box->isEnabled())
+        return;
+    box->setFocus(Qt::MouseFocusReason);
+    box->click();
+}
+
 void TfrmMain::UpdateRevealIcon() {
     m_revealPass->setIcon(
         RevealIcon(m_ui->edtPass->palette().color(QPalette::Text), m_revealPass->isChecked()));
@@ -618,6 +738,7 @@ void TfrmMain::pnlButtonsMouseDown(const TShiftState& Shift) {
         return;
     for (int row = 0; row < m_devices->rowCount(); ++row)
         m_ui->vstDevice->setRowHidden(row, QModelIndex(), false);
+    UpdateEmptyText();
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
@@ -628,6 +749,13 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
         // A press that a button let through to the panel is not on its free area.
         if (m_ui->pnlButtons->childAt(mouse.position().toPoint()) == nullptr)
             pnlButtonsMouseDown(ShiftStateOf(mouse));
+    }
+    if (watched == m_ui->Label7 && event->type() == QEvent::MouseButtonRelease) {
+        const auto& mouse = static_cast<const QMouseEvent&>(*event);
+        // As a button clicks: the left button let go over the label.
+        if (mouse.button() == Qt::LeftButton &&
+            m_ui->Label7->rect().contains(mouse.position().toPoint()))
+            lblDhcpClick();
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -648,6 +776,39 @@ void TfrmMain::UpdateButtons() {
     const bool focused = m_ui->vstDevice->currentIndex().isValid();
     m_ui->btnLoad->setEnabled(focused);
     m_ui->btnSave->setEnabled(focused && m_editorHoldsFocused);
+}
+
+bool TfrmMain::EditorHasUnsavedEdits() const {
+    // Typing into the boxes before any module filled them belongs to none.
+    if (m_editorModule.isEmpty())
+        return false;
+    for (const TFieldDescription& field : kConfigurationFields) {
+        bool same = true;
+        switch (field.Kind) {
+            case TFieldKind::Text:
+            case TFieldKind::Address:
+                same = FieldControl<QLineEdit>(field)->text() ==
+                       m_loadedText[static_cast<size_t>(field.Field)];
+                break;
+            case TFieldKind::Security: {
+                const QComboBox* const box = FieldControl<QComboBox>(field);
+                const uint8_t held = FieldValue<uint8_t>(m_loaded, field);
+                same = box->currentIndex() == (held < box->count() ? int{held} : -1);
+                break;
+            }
+            case TFieldKind::Switch:
+                same = FieldControl<QCheckBox>(field)->isChecked() ==
+                       FieldValue<bool>(m_loaded, field);
+                break;
+        }
+        if (!same)
+            return true;
+    }
+    return false;
+}
+
+bool TfrmMain::MayDiscardEdits() {
+    return !EditorHasUnsavedEdits() || AskQuestion(kDiscardQuestion.arg(m_editorModule));
 }
 
 void TfrmMain::SetUpFieldControls() {
@@ -684,9 +845,12 @@ bool TfrmMain::ConfigurationFromControls(TZorvanWifiConfiguration& configuration
                     return false;
                 break;
             case TFieldKind::Security: {
+                // No item shown: the module holds a code the box has none for,
+                // and keeps it until the user chooses a mode.
                 const int security = FieldControl<QComboBox>(field)->currentIndex();
                 FieldValue<uint8_t>(configuration, field) =
-                    security < 0 ? kNoSecuritySelected : static_cast<uint8_t>(security);
+                    security < 0 ? FieldValue<uint8_t>(m_loaded, field)
+                                 : static_cast<uint8_t>(security);
                 break;
             }
             case TFieldKind::Switch:
@@ -753,10 +917,12 @@ void TfrmMain::ConfigurationToControls(const TZorvanWifiConfiguration& configura
                 boxes.push_back(FieldControl<QLineEdit>(field));
                 boxes.back()->setText(
                     AddressText(IpToText(FieldValue<TIpOctets>(configuration, field))));
+                m_loadedText[static_cast<size_t>(field.Field)] = boxes.back()->text();
                 break;
         }
     }
     m_loaded = configuration;
+    cbbSecurityChange();
     m_ui->edtMAC->setText(AddressText(MacToText(configuration.Mac, kMacSeparator)));
     boxes.push_back(m_ui->edtMAC);
     for (QLineEdit* const box : boxes)
@@ -793,6 +959,14 @@ void TfrmMain::Relist() {
     ClearDeviceList();
     m_deniedDevices = 0;
     HidCtl->Enumerate();
+    UpdateEmptyText();
+}
+
+void TfrmMain::UpdateEmptyText() {
+    QString text;
+    if (VisibleRowCount() == 0)
+        text = m_deniedDevices > 0 ? kAccessDeniedText.arg(AccessHint()) : kNoModuleText;
+    m_ui->vstDevice->SetEmptyText(text);
 }
 
 TJvHidDevice* TfrmMain::FocusedDeviceStillPlugged() const {
@@ -811,9 +985,7 @@ void TfrmMain::ClearDeviceList() {
 }
 
 QString TfrmMain::AccessHint() const {
-    if (m_deniedDevices == 0)
-        return QString();
-    return kAccessDeniedText.arg(QString::fromStdString(DeviceAccessHint()));
+    return QString::fromStdString(UserAccessHint());
 }
 
 int TfrmMain::VisibleRowCount() const {

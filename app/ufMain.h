@@ -17,6 +17,8 @@
 #include "text/CodePage.h"
 
 class QAction;
+class QCloseEvent;
+class QModelIndex;
 class QLineEdit;
 class QTimer;
 class TDeviceListModel;
@@ -48,8 +50,8 @@ public:
     // is asked of it as soon as the event loop runs; later ones come from its
     // change descriptor or, where it has none, from polling. probeAccess says
     // why a device could not be opened: when no module is listed and the user
-    // may not open some device that could be one, the window says how to get
-    // access, after its first listing and on Scan.
+    // may not open some device that could be one, the list says how to get
+    // access in its empty area, and Scan in its box.
     explicit TfrmMain(std::unique_ptr<TJvHidDeviceController> hidCtl,
                       TAccessProbe probeAccess = ProbeAccess, QWidget* parent = nullptr);
     ~TfrmMain() override;
@@ -64,6 +66,8 @@ public:
     void SetCodePage(const TCodePage& codePage);
 
 protected:
+    // Asks before unsaved edits go with the window; No keeps it open.
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -73,15 +77,26 @@ private:
     void vstDeviceFocusChanged();
     // The list moved its focus: queues the focus step behind the event that
     // moved it, once however often the focus moves before the step runs.
-    void vstDeviceCurrentChanged();
-    // The focus step a focus change queued, unless a rescan has run it since.
+    void vstDeviceCurrentChanged(const QModelIndex& current, const QModelIndex& previous);
+    // The focus step a focus change queued, unless a rescan has run it since;
+    // with unsaved edits, only when the user agrees to discard them.
     void RunQueuedFocusStep();
+    // The user kept the edits: the row focused before the change is focused
+    // again (none when it has left), and the editor is its as before.
+    void ReturnFocus();
     void btnScanClick();
+    // Load, once the user agrees to discard unsaved edits.
     void btnLoadClick();
+    // The load step: the focused row's settings into the editor, or a box why not.
+    void LoadFocused();
     void btnSaveClick();
     void btnCloseClick();
     void btnAboutClick();
     void edtPassChange();
+    // What a reader hears of the security box: the code the module holds
+    // when the box, having no item for it, shows none.
+    void cbbSecurityChange();
+    void lblDhcpClick();
     void edtPassRevealToggled(bool revealed);
     // The eye in the box's text colour, which stays readable on the warning colour.
     void UpdateRevealIcon();
@@ -96,6 +111,10 @@ private:
     // Load with a focused row; Save only while the editor holds what was
     // loaded from it, so that one module's settings never go to another.
     void UpdateButtons();
+    // True when the editor, filled from a module, holds edits not saved to it.
+    bool EditorHasUnsavedEdits() const;
+    // True when there are no unsaved edits, or the user agrees to discard them.
+    bool MayDiscardEdits();
     // Asks before a save that sends values the module would store but that
     // are likely mistakes; true when there are none or the user said Yes.
     bool ConfirmDoubtfulValues(const TZorvanWifiConfiguration& configuration);
@@ -134,9 +153,14 @@ private:
     // Asks HidCtl to look for arrivals and departures; it raises
     // HidCtlDeviceChange when there are any.
     void CheckDeviceChange();
+    // A device change that came while a box was open, once none is.
+    void RunDeferredDeviceChange();
 
     void SetUpDeviceList();
     void SetUpPassBox();
+    // The MAC box drawn as taking no typing, the DHCP label a click target,
+    // Save and Scan on their standard keys.
+    void SetUpEditorControls();
     // Roles and names for screen readers, and Enter for the buttons.
     void SetUpAccessibility();
     void WatchDeviceChanges();
@@ -144,20 +168,23 @@ private:
     // A device change that left the focused module plugged in: the list is
     // made anew with that module's row focused again, and nothing is loaded.
     void RelistKeepingFocus(TJvHidDevice& focused);
+    // Lists the devices anew, with no row focused, and says in the list's
+    // empty area why it shows none.
     void Relist();
+    // What the list says in its empty area: why no module shows, and how to
+    // get access when that is why; nothing while a row is visible.
+    void UpdateEmptyText();
     // The focused row's device when it is still plugged in; null otherwise.
     TJvHidDevice* FocusedDeviceStillPlugged() const;
     void ClearDeviceList();
     int VisibleRowCount() const;
-    // What to add to "No device found!": how to get access when the last
-    // listing met devices the user may not open; empty otherwise.
+    // How to get access, for a user of the installed program.
     QString AccessHint() const;
 
     std::unique_ptr<TJvHidDeviceController> HidCtl;
     TAccessProbe m_probeAccess;
     // Devices of the last listing that the user may not open and that could be modules.
     int m_deniedDevices = 0;
-    bool m_listedOnce = false;
     std::unique_ptr<Ui::TfrmMain> m_ui;
     // Declared after HidCtl: the rows' devices go before the controller's.
     std::unique_ptr<TDeviceListModel> m_devices;
@@ -174,12 +201,21 @@ private:
     // What the editor was last filled with: a save writes the fields that
     // differ from it over what the module holds then.
     TZorvanWifiConfiguration m_loaded{};
-    // Per text field, the text its box showed for m_loaded's bytes.
+    // Per text or address field, the text its box showed for m_loaded.
     std::array<QString, kConfigurationFieldCount> m_loadedText{};
+    // The module the editor was last filled from, as questions name it;
+    // empty before the first load.
+    QString m_editorModule;
     // The text boxes' validators, which the boxes own.
     std::vector<TModuleTextValidator*> m_textValidators;
     // The editor holds the configuration last loaded from the focused row.
     bool m_editorHoldsFocused = false;
     // The window itself moves the list's focus back to a row: not the user.
     bool m_refocusing = false;
+    // The row focused before a queued focus step's change, and whether the
+    // editor was its then: where No to discarding edits goes back to.
+    TJvHidDevice* m_focusBefore = nullptr;
+    bool m_editorHeldFocusBefore = false;
+    // A device change came while a box was open; it runs once none is.
+    bool m_deviceChangePending = false;
 };

@@ -28,3 +28,8 @@ TDeviceAccess ProbeAccess(const std::string& path);
 // How to give the logged-in user access to the modules, for messages. On
 // Linux it depends on whether the udev rule is installed already.
 std::string DeviceAccessHint();
+
+// The same for a user of the installed window program, who has neither a
+// source tree nor, often, the right to run commands as root: what to install,
+// or whom to ask.
+std::string UserAccessHint();

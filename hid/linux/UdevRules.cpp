@@ -21,6 +21,15 @@ const char* const kGroupRuleHint =
     "/examples/71-zorvan-wifi-group.rules as its comments say; at the seat, plug the module in "
     "again";
 
+const char* const kInstallPackageHint =
+    "install the zorvan-wifi package, or ask your administrator to: its udev rule lets the "
+    "user at the computer open the modules; then plug the module in again";
+
+const char* const kAskForGroupHint =
+    "use this program at the computer itself rather than over a remote login, or ask your "
+    "administrator to let your user open the modules (the example " ZORVAN_CLI_DOC_DIR
+    "/examples/71-zorvan-wifi-group.rules says how); then plug the module in again";
+
 }  // namespace
 
 // udev's folders: the administrator's, run time, locally built, packaged (and
@@ -47,4 +56,12 @@ std::string DeviceAccessHint(bool ruleInstalled) {
 
 std::string DeviceAccessHint() {
     return DeviceAccessHint(UdevRuleInstalled(kUdevRuleFiles));
+}
+
+std::string UserAccessHint(bool ruleInstalled) {
+    return ruleInstalled ? kAskForGroupHint : kInstallPackageHint;
+}
+
+std::string UserAccessHint() {
+    return UserAccessHint(UdevRuleInstalled(kUdevRuleFiles));
 }

@@ -13,3 +13,6 @@ bool UdevRuleInstalled(const std::vector<std::string>& ruleFiles);
 // gives the modules only to the user at the seat: the group rule, for users
 // over ssh.
 std::string DeviceAccessHint(bool ruleInstalled);
+
+// DeviceAccessHint's words for a user of the installed window program.
+std::string UserAccessHint(bool ruleInstalled);

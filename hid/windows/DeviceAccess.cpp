@@ -8,6 +8,11 @@ std::string DeviceAccessHint() {
     return "run the tool as a user Windows lets open the module, and plug the module in again";
 }
 
+std::string UserAccessHint() {
+    return "run this program as a user Windows lets open the module, or ask your "
+           "administrator to, then plug the module in again";
+}
+
 TDeviceAccess ProbeAccess(const std::string& path) {
     const HANDLE device =
         CreateFileW(Utf8ToWide(path).c_str(), GENERIC_READ | GENERIC_WRITE,

@@ -204,8 +204,8 @@ void TAboutWindowTest::LinkOpensAddressEachClick() {
         return true;
     });
     QStringList messages;
-    const TMessageSink previous =
-        SetMessageSink([&](const QString& text, const QString&) { messages << text; });
+    const TMessageSink previous = SetMessageSink(
+        [&](TMessageKind, const QString& text, const QString&) { messages << text; });
     QTest::mouseClick(shown.window.get(), Qt::LeftButton, {}, kOnHitArea);
     QTest::mouseClick(shown.window.get(), Qt::LeftButton, {}, kOnHitArea);
     QCOMPARE(opened, QList<QUrl>({QUrl(AboutMaker::kWebAddress), QUrl(AboutMaker::kWebAddress)}));
@@ -226,9 +226,10 @@ void TAboutWindowTest::LinkThatCannotOpenTellsTheAddress() {
     QVERIFY(shown.window);
     shown.window->SetUrlOpener([](const QUrl&) { return false; });
     QStringList messages;
-    const TMessageSink previous = SetMessageSink([&](const QString& text, const QString& more) {
-        messages << text + QLatin1Char('\n') + more;
-    });
+    const TMessageSink previous =
+        SetMessageSink([&](TMessageKind, const QString& text, const QString& more) {
+            messages << text + QLatin1Char('\n') + more;
+        });
     QTest::mouseClick(shown.window.get(), Qt::LeftButton, {}, kOnHitArea);
     SetMessageSink(previous);
     QCOMPARE(messages.size(), 1);

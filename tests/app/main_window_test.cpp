@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "DeviceListView.h"
 #include "MessageBox.h"
 #include "ZorvanApplication.h"
 #include "device/Exchange.h"
@@ -52,14 +53,16 @@ const QString kIpRefused = QStringLiteral("IP address is not valid!");
 const QString kMaskRefused = QStringLiteral("Net mask is not valid!");
 const QString kPassHint = QStringLiteral("Password is not set!");
 const QColor kPassWarning(255, 223, 223);
-constexpr uint8_t kNoSecurity = 0xFF;
+const QString kNoModule =
+    QStringLiteral("No Zorvan Wi-Fi module is plugged in. Plug one in; it shows here.");
+const QString kDiscardZw1 = QStringLiteral("Discard the changes not saved to module ZW-1?");
 const QString kCaption = QStringLiteral("Zorvan WiFi Configurator");
 const QString kSaveAnywayQuestion = QStringLiteral("Save all the same?");
 const QPoint kPanelFreeArea(300, 20);
 const QPoint kOffTheButton(-20, -20);
 
 // The ways a handler of the window is reached.
-enum TEntry : int { kRowClick, kLoad, kSave, kScan };
+enum TEntry : int { kRowClick, kLoad, kSave, kScan, kClose };
 
 TZorvanWifiConfiguration StaticConfiguration() {
     return {.Ssid = "Workshop",
@@ -99,24 +102,35 @@ void DoubleClick(QWidget* widget, Qt::MouseButton button, Qt::KeyboardModifiers 
     QTest::mouseRelease(widget, button, keys, at);
 }
 
-// Takes the message sink away while it lives, so messages come in real boxes
-// with their own event loops, and answers each box with OK from inside its
-// loop, after handing its text to whileOpen.
+// Takes the message and question sinks away while it lives, so messages and
+// questions come in real boxes with their own event loops, and answers each
+// box from inside its loop (OK, or a question's answer), after handing its
+// text to whileOpen.
 class TBoxAnswerer : public QObject {
 public:
-    explicit TBoxAnswerer(std::function<void(const QString& text)> whileOpen = nullptr)
-        : m_whileOpen(std::move(whileOpen)), m_sink(SetMessageSink(nullptr)) {
+    explicit TBoxAnswerer(std::function<void(const QString& text)> whileOpen = nullptr,
+                          bool answerYes = false)
+        : m_whileOpen(std::move(whileOpen)),
+          m_answerYes(answerYes),
+          m_sink(SetMessageSink(nullptr)),
+          m_questionSink(SetQuestionSink(nullptr)) {
         qApp->installEventFilter(this);
     }
     ~TBoxAnswerer() override {
         qApp->removeEventFilter(this);
         SetMessageSink(std::move(m_sink));
+        SetQuestionSink(std::move(m_questionSink));
     }
 
     // The texts of the boxes answered so far, in the order they opened.
     const QStringList& Texts() const { return m_texts; }
     const QStringList& Titles() const { return m_titles; }
     const QStringList& InformativeTexts() const { return m_informativeTexts; }
+    const QList<QMessageBox::Icon>& Icons() const { return m_icons; }
+    // How many boxes were open, this one included, when each was answered.
+    const QList<int>& OpenAtOnce() const { return m_openAtOnce; }
+    // Each box's width less what its title needs in the bold font of a title bar.
+    const QList<int>& RoomBesideTitle() const { return m_roomBesideTitle; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -130,7 +144,20 @@ protected:
                 m_texts << text;
                 m_titles << box->windowTitle();
                 m_informativeTexts << box->informativeText();
-                box->button(QMessageBox::Ok)->click();
+                m_icons << box->icon();
+                int open = 0;
+                for (const QWidget* const window : QApplication::topLevelWidgets())
+                    open +=
+                        qobject_cast<const QMessageBox*>(window) != nullptr && window->isVisible();
+                m_openAtOnce << open;
+                QFont bold = box->font();
+                bold.setBold(true);
+                m_roomBesideTitle << box->width() -
+                                         QFontMetrics(bold).horizontalAdvance(box->windowTitle());
+                if (QAbstractButton* const ok = box->button(QMessageBox::Ok))
+                    ok->click();
+                else
+                    box->button(m_answerYes ? QMessageBox::Yes : QMessageBox::No)->click();
             });
         }
         return false;
@@ -138,10 +165,15 @@ protected:
 
 private:
     std::function<void(const QString&)> m_whileOpen;
+    bool m_answerYes;
     TMessageSink m_sink;
+    TQuestionSink m_questionSink;
     QStringList m_texts;
     QStringList m_titles;
     QStringList m_informativeTexts;
+    QList<QMessageBox::Icon> m_icons;
+    QList<int> m_openAtOnce;
+    QList<int> m_roomBesideTitle;
 };
 
 // Opening the nodes of the first count devices plugged in fails as it does
@@ -196,15 +228,20 @@ private slots:
     void rescanWithFocusedRow();
     void accessHint_data();
     void accessHint();
-    void messageBoxTitle();
+    void boxesTellTheirKind_data();
+    void boxesTellTheirKind();
     void unplugFocusedModule();
     void replugBeforeTheWindowHears();
+    void unsavedEditsAskBeforeDiscarding_data();
+    void unsavedEditsAskBeforeDiscarding();
     void deviceChangeKeepsEdits_data();
     void deviceChangeKeepsEdits();
+    void securityBeyondItems_data();
     void securityBeyondItems();
     void passPhraseHintAndColour();
     void loadFailureShowsWithTheFocusedRowSelected();
-    void deviceChangeWhileLoadFailureShows();
+    void deviceChangeWaitsForTheBox_data();
+    void deviceChangeWaitsForTheBox();
     void rescanRunsTheQueuedFocusStep();
     void exceptionReachesDefaultHandler_data();
     void exceptionReachesDefaultHandler();
@@ -234,6 +271,10 @@ private slots:
     void everyColumnDrags_data();
     void everyColumnDrags();
     void aboutShowsTheSameWindowEachTime();
+    void saveAndScanKeys_data();
+    void saveAndScanKeys();
+    void dhcpLabelTogglesTheBox();
+    void macBoxLooksReadOnly();
 
 private:
     std::string Plug(std::shared_ptr<TVirtualHidDevice> device);
@@ -255,6 +296,8 @@ private:
     void ClickRow(int row);
     void Click(const char* button);
     QStringList TakeMessages();
+    // What the editor shows, box by box, to tell whether it changed.
+    QStringList EditorState() const;
     QString Text(const char* box) const { return Child<QLineEdit>(box)->text(); }
     void SetText(const char* box, const QString& text) { Child<QLineEdit>(box)->setText(text); }
     bool LoadEnabled() const { return Child<QPushButton>("btnLoad")->isEnabled(); }
@@ -265,6 +308,7 @@ private:
     std::unique_ptr<TfrmMain> m_window;
     QStringList m_messages;
     QStringList m_informativeTexts;
+    QList<TMessageKind> m_kinds;
     // Questions asked, as text and informative text, and the answer each gets.
     QStringList m_questions;
     bool m_answerYes = false;
@@ -335,6 +379,16 @@ QStringList TMainWindowTest::TakeMessages() {
     return std::exchange(m_messages, QStringList());
 }
 
+QStringList TMainWindowTest::EditorState() const {
+    return {Text("edtSSID"),
+            Text("edtPass"),
+            QString::number(Child<QComboBox>("cbbSecurity")->currentIndex()),
+            QString::number(Child<QCheckBox>("chbDHCP")->isChecked()),
+            Text("edtIP"),
+            Text("edtMask"),
+            Text("edtMAC")};
+}
+
 QString TMainWindowTest::FocusedSerial() const {
     const QModelIndex focused = List()->currentIndex();
     if (!focused.isValid())
@@ -343,7 +397,8 @@ QString TMainWindowTest::FocusedSerial() const {
 }
 
 void TMainWindowTest::initTestCase() {
-    SetMessageSink([this](const QString& text, const QString& informativeText) {
+    SetMessageSink([this](TMessageKind kind, const QString& text, const QString& informativeText) {
+        m_kinds.append(kind);
         m_messages.append(text);
         m_informativeTexts.append(informativeText);
     });
@@ -359,6 +414,7 @@ void TMainWindowTest::init() {
     TVirtualHidBus::Instance().Reset();
     m_messages.clear();
     m_informativeTexts.clear();
+    m_kinds.clear();
     m_questions.clear();
     m_answerYes = false;
     m_whileAsking = nullptr;
@@ -798,6 +854,7 @@ void TMainWindowTest::silentModuleLeavesEditor() {
 
     Focus(0);
     Child<QLineEdit>("edtSSID")->setText("edited");
+    m_answerYes = true;
     Focus(1);
     QCOMPARE(TakeMessages(), QStringList{kLoadFailed});
     QCOMPARE(Text("edtSSID"), QStringLiteral("edited"));
@@ -860,7 +917,7 @@ void TMainWindowTest::accessHint_data() {
     QTest::newRow("module denied") << true << false << false << true;
     // Its strings are read all the same, and they show it is no module.
     QTest::newRow("keyboard denied") << false << true << false << false;
-    QTest::newRow("access fine") << false << false << false << false;
+    QTest::newRow("access fine, no module") << false << false << false << false;
     QTest::newRow("module denied, another listed") << true << false << true << false;
 }
 
@@ -882,20 +939,56 @@ void TMainWindowTest::accessHint() {
         ++rows;
     }
     OpenWindowWithDeniedNodes(rows);
-    const QString hint = hinted ? QStringLiteral(
-                                      "This user may not open some of the HID devices, which "
-                                      "could be modules. To use the modules, %1.")
-                                      .arg(QString::fromStdString(DeviceAccessHint()))
-                                : QString();
+    // In words for the installed program, not for a source tree.
+    const QString hint = QStringLiteral(
+                             "This user may not open some of the HID devices plugged in, which "
+                             "could be Zorvan Wi-Fi modules. To use them, %1.")
+                             .arg(QString::fromStdString(UserAccessHint()));
+    const QString rowsDescription = QStringLiteral(
+        "The maker's Wi-Fi modules that are plugged in. Focusing one loads its settings into "
+        "the boxes.");
 
-    // Told once the window has listed the devices, unasked.
-    QCOMPARE(TakeMessages(), hinted ? QStringList{kNoDevice} : QStringList());
-    QCOMPARE(std::exchange(m_informativeTexts, {}), hinted ? QStringList{hint} : QStringList());
+    // The list says it in its empty area, which readers get as its
+    // description; no box comes unasked.
+    auto* const list = qobject_cast<TDeviceListView*>(List());
+    QVERIFY(list != nullptr);
+    const QString empty = moduleListed ? QString() : hinted ? hint : kNoModule;
+    QCOMPARE(list->EmptyText(), empty);
+    QCOMPARE(list->accessibleDescription(), moduleListed ? rowsDescription : empty);
+    QCOMPARE(TakeMessages(), QStringList());
+    if (!moduleListed) {
+        // Drawn in the palette's placeholder colour: the pixel farthest from the
+        // background is the colour laid over it.
+        const QImage drawn = list->viewport()->grab().toImage();
+        const QColor base = list->palette().color(QPalette::Base);
+        const QColor placeholder = list->palette().color(QPalette::PlaceholderText);
+        const auto distance = [&base](QColor colour) {
+            return std::abs(colour.red() - base.red()) + std::abs(colour.green() - base.green()) +
+                   std::abs(colour.blue() - base.blue());
+        };
+        QColor farthest = base;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                if (distance(drawn.pixelColor(x, y)) > distance(farthest))
+                    farthest = drawn.pixelColor(x, y);
+        const qreal alpha = placeholder.alphaF();
+        const QColor laid =
+            QColor::fromRgbF(placeholder.redF() * alpha + base.redF() * (1 - alpha),
+                             placeholder.greenF() * alpha + base.greenF() * (1 - alpha),
+                             placeholder.blueF() * alpha + base.blueF() * (1 - alpha));
+        QVERIFY2(std::abs(distance(farthest) - distance(laid)) <= 12,
+                 qPrintable(farthest.name() + QStringLiteral(" drawn, ") + laid.name()));
+    }
 
+    // Scan's box is not headed "No device found!" when devices were found.
     Click("btnScan");
-    QCOMPARE(TakeMessages(), moduleListed ? QStringList() : QStringList{kNoDevice});
+    QCOMPARE(TakeMessages(),
+             moduleListed ? QStringList()
+             : hinted
+                 ? QStringList{QStringLiteral("Devices were found that this user may not open.")}
+                 : QStringList{kNoDevice});
     QCOMPARE(std::exchange(m_informativeTexts, {}),
-             moduleListed ? QStringList() : QStringList{hint});
+             moduleListed ? QStringList() : QStringList{hinted ? hint : QString()});
 
     // Not on the device changes that follow.
     Plug(MakeVirtualMouse());
@@ -903,13 +996,67 @@ void TMainWindowTest::accessHint() {
     QCOMPARE(TakeMessages(), QStringList());
 }
 
-void TMainWindowTest::messageBoxTitle() {
-    OpenWindow(0);
-    const TBoxAnswerer answerer;
-    Click("btnScan");
-    QCOMPARE(answerer.Texts(), QStringList{kNoDevice});
+void TMainWindowTest::boxesTellTheirKind_data() {
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QMessageBox::Icon>("icon");
+    QTest::newRow("saved") << int{kSave} << "" << kSaved << QMessageBox::Information;
+    QTest::newRow("save refused") << int{kSave} << "refuses" << kSaveFailed << QMessageBox::Warning;
+    QTest::newRow("load failed") << int{kLoad} << "silent" << kLoadFailed << QMessageBox::Warning;
+    QTest::newRow("nothing found") << int{kScan} << "" << kNoDevice << QMessageBox::Warning;
+    QTest::newRow("a question") << int{kClose} << "" << kDiscardZw1 << QMessageBox::Question;
+    QTest::newRow("a broken frame")
+        << int{kLoad} << "broken" << QString::fromLatin1(kIncorrectPacketMessage)
+        << QMessageBox::Critical;
+}
+
+// In real boxes: the icon tells success from failure and a question, and the
+// box leaves room for its whole title beside the title bar's buttons.
+void TMainWindowTest::boxesTellTheirKind() {
+    QFETCH(int, entry);
+    QFETCH(QString, fault);
+    QFETCH(QString, text);
+    QFETCH(QMessageBox::Icon, icon);
+    auto module = Module(L"ZW-1", StaticConfiguration());
+    if (entry != kScan) {
+        Plug(module);
+        OpenWindow(1);
+        Focus(0);
+        if (entry != kLoad)
+            SetText("edtSSID", "Office");
+    } else {
+        OpenWindow(0);
+    }
+    if (fault == QLatin1String("refuses"))
+        SetBehaviour(*module, [](TVirtualModuleBehaviour& b) { b.RefuseSaves = true; });
+    else if (fault == QLatin1String("silent"))
+        SetBehaviour(*module, [](TVirtualModuleBehaviour& b) { b.Faults.Silent = true; });
+    else if (fault == QLatin1String("broken"))
+        SetBehaviour(*module, [](TVirtualModuleBehaviour& b) { b.Faults.EightByteFrame = true; });
+    const TBoxAnswerer answerer(nullptr, true);
+    switch (entry) {
+        case kSave:
+            Click("btnSave");
+            break;
+        case kLoad:
+            Click("btnLoad");
+            break;
+        case kScan:
+            Click("btnScan");
+            break;
+        case kClose:
+            Click("btnClose");
+            break;
+    }
+    QTRY_COMPARE(answerer.Texts(), QStringList{text});
+    QCOMPARE(answerer.Icons(), QList<QMessageBox::Icon>{icon});
     QCOMPARE(answerer.Titles(), QStringList{kCaption});
-    QCOMPARE(answerer.InformativeTexts(), QStringList{QString()});
+    if (entry == kScan)
+        QCOMPARE(answerer.InformativeTexts(), QStringList{QString()});
+    const int titleBar = m_window->style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    QVERIFY2(answerer.RoomBesideTitle().first() >= 3 * titleBar,
+             qPrintable(QString::number(answerer.RoomBesideTitle().first())));
 }
 
 void TMainWindowTest::rescanWithFocusedRow() {
@@ -919,7 +1066,9 @@ void TMainWindowTest::rescanWithFocusedRow() {
     Focus(0);
     SetText("edtSSID", "unsaved edit");
 
+    m_answerYes = true;
     Click("btnScan");
+    QCOMPARE(m_questions, QStringList({kDiscardZw1, QString()}));
     QCOMPARE(TakeMessages(), QStringList());
     QCOMPARE(Text("edtSSID"), QStringLiteral("Workshop"));
     QCOMPARE(List()->model()->rowCount(), 2);
@@ -935,11 +1084,13 @@ void TMainWindowTest::unplugFocusedModule() {
     OpenWindow(2);
     Focus(1);
 
+    SetText("edtSSID", "unsaved edit");
+
+    // Nobody asked: the row goes, no box tells of it, and the typing stays.
     QVERIFY(TVirtualHidBus::Instance().Unplug(path));
     QTRY_COMPARE(List()->model()->rowCount(), 1);
-    QCOMPARE(TakeMessages(), QStringList{kLoadFailed});
-    QCOMPARE(std::exchange(m_informativeTexts, {}),
-             QStringList{QStringLiteral("The module is no longer plugged in.")});
+    QCOMPARE(TakeMessages(), QStringList());
+    QCOMPARE(Text("edtSSID"), QStringLiteral("unsaved edit"));
     QCOMPARE(List()->model()->index(0, 3).data().toString(), QStringLiteral("ZW-1"));
     QVERIFY(!List()->currentIndex().isValid());
     QVERIFY(!LoadEnabled());
@@ -957,13 +1108,105 @@ void TMainWindowTest::replugBeforeTheWindowHears() {
 
     QVERIFY(TVirtualHidBus::Instance().Unplug(path));
     Plug(module);
-    QTRY_COMPARE(m_messages.size(), 1);
-    QCOMPARE(TakeMessages(), QStringList{kLoadFailed});
+    // Listed anew around its new row, which nobody has focused; nothing told.
+    QTRY_VERIFY(!List()->currentIndex().isValid());
+    QCOMPARE(TakeMessages(), QStringList());
     QCOMPARE(List()->model()->rowCount(), 1);
     SetText("edtSSID", "");
+    module->ClearReceivedReports();
+
+    // Reloaded over the typing only when the user agrees.
     Focus(0);
+    QCOMPARE(std::exchange(m_questions, {}), QStringList({kDiscardZw1, QString()}));
+    QVERIFY(!List()->currentIndex().isValid());
+    QVERIFY(module->ReceivedReports().empty());
+    QCOMPARE(Text("edtSSID"), QString());
+    m_answerYes = true;
+    Focus(0);
+    QCOMPARE(std::exchange(m_questions, {}), QStringList({kDiscardZw1, QString()}));
     QCOMPARE(TakeMessages(), QStringList());
     QCOMPARE(Text("edtSSID"), QStringLiteral("Workshop"));
+}
+
+void TMainWindowTest::unsavedEditsAskBeforeDiscarding_data() {
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<bool>("yes");
+    const auto row = [](const char* name, TEntry entry, const char* edit, bool yes) {
+        QTest::newRow(name) << int{entry} << QString::fromLatin1(edit) << yes;
+    };
+    row("row: nothing edited", kRowClick, "", false);
+    row("row: SSID edited, No", kRowClick, "edtSSID", false);
+    row("row: SSID edited, Yes", kRowClick, "edtSSID", true);
+    row("row: typed back as loaded", kRowClick, "same", false);
+    row("Load: nothing edited", kLoad, "", false);
+    row("Load: DHCP ticked, No", kLoad, "chbDHCP", false);
+    row("Load: DHCP ticked, Yes", kLoad, "chbDHCP", true);
+    row("Scan: security chosen, No", kScan, "cbbSecurity", false);
+    row("Scan: security chosen, Yes", kScan, "cbbSecurity", true);
+    row("Close: nothing edited", kClose, "", false);
+    row("Close: IP edited, No", kClose, "edtIP", false);
+    row("Close: IP edited, Yes", kClose, "edtIP", true);
+}
+
+// Once, and only with edits: No keeps the window, the row, the edits and
+// Save to the module they were made for.
+void TMainWindowTest::unsavedEditsAskBeforeDiscarding() {
+    QFETCH(int, entry);
+    QFETCH(QString, edit);
+    QFETCH(bool, yes);
+    auto module = Module(L"ZW-1", StaticConfiguration());
+    Plug(module);
+    Plug(Module(L"ZW-2"));
+    OpenWindow(2);
+    ClickRow(0);
+    if (edit == QLatin1String("edtSSID")) {
+        SetText("edtSSID", QStringLiteral("typed"));
+    } else if (edit == QLatin1String("edtIP")) {
+        SetText("edtIP", QStringLiteral("10.0.0.21"));
+    } else if (edit == QLatin1String("same")) {
+        SetText("edtSSID", QStringLiteral("typed"));
+        SetText("edtSSID", QStringLiteral("Workshop"));
+    } else if (edit == QLatin1String("chbDHCP")) {
+        Child<QCheckBox>("chbDHCP")->setChecked(true);
+    } else if (edit == QLatin1String("cbbSecurity")) {
+        Child<QComboBox>("cbbSecurity")->setCurrentIndex(0);
+    }
+    const bool edited = !edit.isEmpty() && edit != QLatin1String("same");
+    const QStringList before = EditorState();
+    m_answerYes = yes;
+    module->ClearReceivedReports();
+
+    switch (entry) {
+        case kRowClick:
+            ClickRow(1);
+            break;
+        case kLoad:
+            Click("btnLoad");
+            break;
+        case kScan:
+            Click("btnScan");
+            break;
+        case kClose:
+            Click("btnClose");
+            break;
+    }
+    QCOMPARE(m_questions, edited ? QStringList({kDiscardZw1, QString()}) : QStringList());
+    QCOMPARE(TakeMessages(), QStringList());
+    if (!edited || yes) {
+        QCOMPARE(m_window->isVisible(), entry != kClose);
+        if (entry == kRowClick)
+            QCOMPARE(FocusedSerial(), QStringLiteral("ZW-2"));
+        return;
+    }
+    QVERIFY(m_window->isVisible());
+    QCOMPARE(EditorState(), before);
+    QCOMPARE(FocusedSerial(), QStringLiteral("ZW-1"));
+    QVERIFY(List()->selectionModel()->isRowSelected(0));
+    QVERIFY(SaveEnabled());
+    QVERIFY(module->ReceivedReports().empty());
+    Click("btnSave");
+    QCOMPARE(TakeMessages(), QStringList{kSaved});
 }
 
 void TMainWindowTest::deviceChangeKeepsEdits_data() {
@@ -1018,7 +1261,18 @@ void TMainWindowTest::deviceChangeKeepsEdits() {
     QCOMPARE(module->Configuration().Ssid, std::string("unsaved edit"));
 }
 
+void TMainWindowTest::securityBeyondItems_data() {
+    QTest::addColumn<int>("chosen");
+    QTest::addColumn<int>("stored");
+    QTest::newRow("left empty: the code held stays") << -1 << 9;
+    QTest::newRow("a mode chosen") << 3 << 3;
+}
+
+// A code the box has no item for shows as an empty box, which a reader hears
+// explained; saving another field leaves the code as the module holds it.
 void TMainWindowTest::securityBeyondItems() {
+    QFETCH(int, chosen);
+    QFETCH(int, stored);
     TZorvanWifiConfiguration configuration = StaticConfiguration();
     configuration.Security = 9;
     auto module = Module(L"ZW-1", configuration);
@@ -1026,12 +1280,24 @@ void TMainWindowTest::securityBeyondItems() {
     OpenWindow(1);
     Focus(0);
 
-    const auto* security = Child<QComboBox>("cbbSecurity");
+    auto* const security = Child<QComboBox>("cbbSecurity");
     QCOMPARE(security->currentIndex(), -1);
     QVERIFY(security->currentText().isEmpty());
+    const QString explained = QStringLiteral(
+        "The module holds security code 9, which this program does not name. Saving keeps it "
+        "unless you choose a mode.");
+    QCOMPARE(QAccessible::queryAccessibleInterface(security)->text(QAccessible::Description),
+             explained);
+    SetText("edtSSID", "Office");
+    if (chosen >= 0) {
+        security->setCurrentIndex(chosen);
+        QCOMPARE(security->accessibleDescription(), QString());
+    }
     Click("btnSave");
     QCOMPARE(TakeMessages(), QStringList{kSaved});
-    QCOMPARE(module->Configuration().Security, kNoSecurity);
+    QCOMPARE(int{module->Configuration().Security}, stored);
+    QCOMPARE(module->Configuration().Ssid, std::string("Office"));
+    QCOMPARE(security->accessibleDescription(), chosen >= 0 ? QString() : explained);
 }
 
 void TMainWindowTest::passPhraseHintAndColour() {
@@ -1046,9 +1312,15 @@ void TMainWindowTest::passPhraseHintAndColour() {
     QVERIFY(pass->text().isEmpty());
     QVERIFY(pass->toolTip().isEmpty());
 
+    QAccessibleInterface* const reader = QAccessible::queryAccessibleInterface(pass);
+    QVERIFY(!reader->text(QAccessible::Description).contains(kPassHint));
+
     Focus(0);
     QCOMPARE(pass->palette().color(QPalette::Base), kPassWarning);
     QCOMPARE(pass->toolTip(), kPassHint);
+    // Readers and the keyboard get it too, with the reveal key still told.
+    QVERIFY(reader->text(QAccessible::Description).startsWith(kPassHint));
+    QVERIFY(reader->text(QAccessible::Description).contains(QStringLiteral("Ctrl+H")));
     // The box is painted in that colour, not only given it.
     const QImage painted = pass->grab().toImage();
     QCOMPARE(painted.pixelColor(painted.width() / 3, painted.height() / 2), kPassWarning);
@@ -1056,6 +1328,7 @@ void TMainWindowTest::passPhraseHintAndColour() {
     QTest::keyClick(pass, Qt::Key_X);
     QCOMPARE(pass->palette().color(QPalette::Base), normal);
     QVERIFY(pass->toolTip().isEmpty());
+    QVERIFY(!reader->text(QAccessible::Description).contains(kPassHint));
 
     QTest::keyClick(pass, Qt::Key_Backspace);
     QCOMPARE(pass->palette().color(QPalette::Base), kPassWarning);
@@ -1084,31 +1357,54 @@ void TMainWindowTest::loadFailureShowsWithTheFocusedRowSelected() {
     QCOMPARE(selectedWhileOpen, QModelIndexList{List()->model()->index(1, 0)});
 }
 
-// A device arrives while "Loading configuration failed!" is open: the list is
-// made anew around the focused row, which is neither reloaded nor blamed again.
-void TMainWindowTest::deviceChangeWhileLoadFailureShows() {
+void TMainWindowTest::deviceChangeWaitsForTheBox_data() {
+    QTest::addColumn<bool>("focusedLeaves");
+    QTest::newRow("a mouse arrives") << false;
+    QTest::newRow("the focused module leaves") << true;
+}
+
+// A device change while "Loading configuration failed!" is open: the list
+// stays as the box found it, and once the box has closed it is made anew
+// around the focused row, which is neither reloaded nor blamed in a box of
+// its own, so boxes never stack.
+void TMainWindowTest::deviceChangeWaitsForTheBox() {
+    QFETCH(bool, focusedLeaves);
     auto silent = Module(L"ZW-1");
     SetBehaviour(*silent, [](TVirtualModuleBehaviour& b) { b.Faults.Silent = true; });
-    Plug(silent);
+    const std::string path = Plug(silent);
     Plug(Module(L"ZW-2"));
     OpenWindow(2);
 
-    bool plugged = false;
+    bool changed = false;
+    int rowsWhileOpen = -1;
     const TBoxAnswerer answerer([&](const QString&) {
-        if (!std::exchange(plugged, true)) {
+        if (std::exchange(changed, true))
+            return;
+        if (focusedLeaves)
+            QVERIFY(TVirtualHidBus::Instance().Unplug(path));
+        else
             Plug(MakeVirtualMouse());
-            QTRY_COMPARE(List()->model()->rowCount(), 3);
-        }
+        // Room for the change to reach the window through the box's event loop.
+        QTest::qWait(100);
+        rowsWhileOpen = List()->model()->rowCount();
     });
     ClickRow(0);
     QTRY_COMPARE(answerer.Texts(), QStringList{kLoadFailed});
-    QCOMPARE(List()->model()->rowCount(), 3);
+    QCOMPARE(rowsWhileOpen, 2);
+    QTRY_COMPARE(List()->model()->rowCount(), focusedLeaves ? 1 : 3);
+    QCOMPARE(answerer.Texts(), QStringList{kLoadFailed});
+    QCOMPARE(answerer.OpenAtOnce(), QList<int>{1});
+    QCOMPARE(silent->Requests().size(), size_t{1});
+    if (focusedLeaves) {
+        QVERIFY(!List()->currentIndex().isValid());
+        QVERIFY(!LoadEnabled());
+        return;
+    }
     QCOMPARE(FocusedSerial(), QStringLiteral("ZW-1"));
     QCOMPARE(List()->selectionModel()->selectedRows(),
              QModelIndexList{List()->model()->index(0, 0)});
     QVERIFY(LoadEnabled());
     QVERIFY(!SaveEnabled());
-    QCOMPARE(silent->Requests().size(), size_t{1});
 }
 
 // A rescan that comes before the step a focus change queued runs that step
@@ -1153,6 +1449,7 @@ void TMainWindowTest::exceptionReachesDefaultHandler() {
     }
     SetText("edtSSID", "before");
     SetBehaviour(*broken, breakModule);
+    m_answerYes = true;
 
     switch (entry) {
         case TEntry::kRowClick:
@@ -1170,6 +1467,7 @@ void TMainWindowTest::exceptionReachesDefaultHandler() {
     }
     QTRY_COMPARE(m_messages.size(), 1);
     QCOMPARE(TakeMessages(), QStringList{QString::fromLatin1(kIncorrectPacketMessage)});
+    QCOMPARE(m_kinds, QList<TMessageKind>{TMessageKind::Critical});
     QCOMPARE(Text("edtSSID"), QStringLiteral("before"));
     // The list finished its own work around the handler: the focused row is
     // the selected one, and the list still scrolls to the row it focuses.
@@ -1219,6 +1517,7 @@ void TMainWindowTest::saveWithNoFocusedModule() {
         Focus(1);
         SetText("edtSSID", "edited");
         if (situation == 1) {
+            m_answerYes = true;
             Click("btnScan");
         } else {
             QVERIFY(TVirtualHidBus::Instance().Unplug(path));
@@ -1344,6 +1643,9 @@ void TMainWindowTest::saveVerifiesByLoadingBack() {
 
     Click("btnSave");
     QCOMPARE(TakeMessages(), QStringList{message});
+    // Held, though unacknowledged, is a success told with a caveat.
+    QCOMPARE(m_kinds, QList<TMessageKind>{message == kSaved ? TMessageKind::Information
+                                                            : TMessageKind::Warning});
     QCOMPARE(std::exchange(m_informativeTexts, {}), QStringList{why});
     QVERIFY(!why.contains(QStringLiteral("tiger")) && !why.contains(QStringLiteral("marigold")));
     // The edits stay for another try.
@@ -1573,24 +1875,33 @@ void TMainWindowTest::valueRulesBeforeSending() {
     }
 }
 
-// Unplugged while the question is open: the answer finds no module to send to.
+// Unplugged while the question is open: the row stays until the box has
+// closed, and the answer finds the module gone, which the save tells.
 void TMainWindowTest::questionWhileTheListChanges() {
     auto module = Module(L"ZW-1", StaticConfiguration());
     const std::string path = Plug(module);
     OpenWindow(1);
     Focus(0);
-    SetText("edtPass", "abc");
-    Child<QComboBox>("cbbSecurity")->setCurrentIndex(5);
+    SetText("edtSSID", "Office");
+    TZorvanWifiConfiguration elsewhere = StaticConfiguration();
+    elsewhere.Ssid = "Lab-2";
+    module->SetConfiguration(elsewhere);
+    int rowsWhileAsking = -1;
     const TQuestionSink answered = SetQuestionSink([&](const QString&, const QString&) {
         TVirtualHidBus::Instance().Unplug(path);
-        return QTest::qWaitFor([&] { return List()->model()->rowCount() == 0; });
+        QTest::qWait(100);
+        rowsWhileAsking = List()->model()->rowCount();
+        return true;
     });
     Click("btnSave");
     SetQuestionSink(answered);
-    QCOMPARE(TakeMessages(), QStringList({kLoadFailed, kSaveFailed}));
+    QCOMPARE(rowsWhileAsking, 1);
+    QCOMPARE(TakeMessages(), QStringList{kSaveFailed});
     QCOMPARE(m_informativeTexts.last(),
-             QStringLiteral("Nothing was sent: the module's row changed while the question was "
-                            "open."));
+             QStringLiteral("Loading the module before saving failed: the module is no longer "
+                            "plugged in. Nothing was sent."));
+    QTRY_COMPARE(List()->model()->rowCount(), 0);
+    QCOMPARE(TakeMessages(), QStringList());
     QVERIFY(!SaveEnabled());
 }
 
@@ -1823,14 +2134,16 @@ void TMainWindowTest::everyColumnDrags() {
 void TMainWindowTest::aboutShowsTheSameWindowEachTime() {
     OpenWindow(0);
     QStringList seen;
+    QList<QRect> places;
     QWidget* first = nullptr;
-    for (int showing = 0; showing < 2; ++showing) {
+    for (int showing = 0; showing < 3; ++showing) {
         QTimer::singleShot(0, [&] {
             QWidget* const about = QApplication::activeModalWidget();
             QVERIFY(about != nullptr);
             const auto* const projectName = about->findChild<QLabel*>("lProjectName");
             seen << about->windowTitle() << projectName->text()
                  << QString::number(projectName->font().pointSize());
+            places << about->geometry();
             if (first == nullptr)
                 first = about;
             QCOMPARE(about, first);
@@ -1839,8 +2152,97 @@ void TMainWindowTest::aboutShowsTheSameWindowEachTime() {
         Click("btnAbout");
     }
     const QStringList once = {kCaption, kCaption, "15"};
-    QCOMPARE(seen, once + once);
+    QCOMPARE(seen, once + once + once);
     QVERIFY(!first->isVisible());
+    // Where it opened first, every time, though a window manager tells its
+    // frame only from then on: the client area is centred, not the frame.
+    QCOMPARE(places, QList<QRect>(3, places.first()));
+    const QPoint offCentre =
+        places.first().center() - m_window->screen()->availableGeometry().center();
+    // Within the pixel an odd size leaves either way.
+    QVERIFY2(
+        std::abs(offCentre.x()) <= 1 && std::abs(offCentre.y()) <= 1,
+        qPrintable(QStringLiteral("off centre by %1, %2").arg(offCentre.x()).arg(offCentre.y())));
+}
+
+void TMainWindowTest::saveAndScanKeys_data() {
+    QTest::addColumn<QKeySequence>("key");
+    QTest::addColumn<bool>("focused");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("Save") << QKeySequence(QKeySequence::Save) << true << "btnSave"
+                          << QStringList{kSaved};
+    QTest::newRow("Save with no module focused")
+        << QKeySequence(QKeySequence::Save) << false << "btnSave" << QStringList();
+    QTest::newRow("Refresh scans")
+        << QKeySequence(QKeySequence::Refresh) << true << "btnScan" << QStringList();
+}
+
+// The system's own keys for saving and refreshing press the buttons, only
+// where a click could, and readers tell each key with its button.
+void TMainWindowTest::saveAndScanKeys() {
+    QFETCH(QKeySequence, key);
+    QFETCH(bool, focused);
+    QFETCH(QString, button);
+    QFETCH(QStringList, messages);
+    auto module = Module(L"ZW-1", StaticConfiguration());
+    Plug(module);
+    OpenWindow(1);
+    if (focused)
+        Focus(0);
+    SetText("edtSSID", "Office");
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    Child<QLineEdit>("edtSSID")->setFocus(Qt::OtherFocusReason);
+    module->ClearReceivedReports();
+
+    QAccessibleInterface* const pressed =
+        QAccessible::queryAccessibleInterface(Child<QPushButton>(qPrintable(button)));
+    QAccessibleActionInterface* const actions = pressed->actionInterface();
+    QVERIFY(actions->keyBindingsForAction(QAccessibleActionInterface::pressAction())
+                .contains(key.toString(QKeySequence::NativeText)));
+    QTest::keySequence(m_window.get(), key);
+    if (button == QLatin1String("btnScan")) {
+        // Scan asks before its reload would take the typing.
+        QTRY_COMPARE(m_questions, QStringList({kDiscardZw1, QString()}));
+        return;
+    }
+    if (!messages.isEmpty())
+        QTRY_COMPARE(m_messages, messages);
+    else
+        QTest::qWait(200);
+    QCOMPARE(TakeMessages(), messages);
+    QCOMPARE(module->ReceivedReports().empty(), messages.isEmpty());
+    QCOMPARE(module->Configuration().Ssid, std::string(focused ? "Office" : "Workshop"));
+}
+
+// A click on "DHCP:" works the box beside it, as a check box's own caption does.
+void TMainWindowTest::dhcpLabelTogglesTheBox() {
+    OpenWindow(0);
+    auto* const label = Child<QLabel>("Label7");
+    auto* const box = Child<QCheckBox>("chbDHCP");
+    QVERIFY(!box->isChecked());
+    QTest::mouseClick(label, Qt::LeftButton);
+    QVERIFY(box->isChecked());
+    QTest::mouseClick(label, Qt::LeftButton);
+    QVERIFY(!box->isChecked());
+    // A press let go off the label clicks nothing, as with a button.
+    QTest::mousePress(label, Qt::LeftButton);
+    QTest::mouseRelease(label, Qt::LeftButton, {}, QPoint(-5, -5));
+    QVERIFY(!box->isChecked());
+}
+
+// Drawn on the window's colour rather than the boxes' that take typing, and
+// still a stop for Tab, so its text can be read and copied.
+void TMainWindowTest::macBoxLooksReadOnly() {
+    OpenWindow(0);
+    auto* const mac = Child<QLineEdit>("edtMAC");
+    const QColor window = m_window->palette().color(QPalette::Window);
+    QVERIFY(window != Child<QLineEdit>("edtSSID")->palette().color(QPalette::Base));
+    QCOMPARE(mac->palette().color(QPalette::Base), window);
+    const QImage painted = mac->grab().toImage();
+    QCOMPARE(painted.pixelColor(painted.width() / 2, painted.height() / 2), window);
+    QVERIFY(mac->focusPolicy() & Qt::TabFocus);
 }
 
 // The gesture on its own, over every kind of near miss.

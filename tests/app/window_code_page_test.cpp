@@ -68,7 +68,8 @@ private:
 };
 
 void TWindowCodePageTest::initTestCase() {
-    SetMessageSink([this](const QString& text, const QString&) { m_messages.append(text); });
+    SetMessageSink(
+        [this](TMessageKind, const QString& text, const QString&) { m_messages.append(text); });
     // Saving a pass phrase with control characters asks first.
     SetQuestionSink([](const QString&, const QString&) { return true; });
 }

@@ -197,7 +197,8 @@ void TWindowLookTest::initTestCase() {
                             .arg(qApp->devicePixelRatio())
                             .arg(ratio)));
     m_palette = QApplication::palette();
-    SetMessageSink([](const QString& text, const QString&) { QFAIL(qPrintable(text)); });
+    SetMessageSink(
+        [](TMessageKind, const QString& text, const QString&) { QFAIL(qPrintable(text)); });
 }
 
 void TWindowLookTest::init() {

@@ -62,7 +62,8 @@ private slots:
         const char* state = std::getenv("ZORVAN_FIRMWARE_STATE");
         QVERIFY2(state != nullptr, "ZORVAN_FIRMWARE_STATE names no firmware state folder");
         m_firmwareState = state;
-        SetMessageSink([this](const QString& text, const QString&) { m_messages.append(text); });
+        SetMessageSink(
+            [this](TMessageKind, const QString& text, const QString&) { m_messages.append(text); });
     }
 
     void savesTheGadgetThroughTheWindow() {

@@ -53,4 +53,19 @@ TEST(UdevRulesTest, TheHintFollowsWhetherTheRuleIsInstalled) {
     EXPECT_NE(with.find("ssh"), std::string::npos);
 }
 
+// The window's user has the installed program only: the hint names the
+// package and the administrator, never a command of a source tree.
+TEST(UdevRulesTest, TheUsersHintNamesNoSourceTree) {
+    for (const bool installed : {false, true}) {
+        SCOPED_TRACE(installed ? "rule installed" : "no rule");
+        const std::string hint = UserAccessHint(installed);
+        for (const char* tree : {"sudo", "packaging/", "build/", "udevadm"})
+            EXPECT_EQ(hint.find(tree), std::string::npos) << tree;
+        EXPECT_NE(hint.find("administrator"), std::string::npos);
+        EXPECT_NE(hint.find("plug the module in again"), std::string::npos);
+    }
+    EXPECT_NE(UserAccessHint(false).find("zorvan-wifi package"), std::string::npos);
+    EXPECT_NE(UserAccessHint(true).find("/examples/71-zorvan-wifi-group.rules"), std::string::npos);
+}
+
 }  // namespace

@@ -135,15 +135,20 @@ class TKernelWindowTest : public QObject {
 
 private slots:
     void initTestCase() {
-        SetMessageSink([this](const QString& text, const QString& informativeText) {
+        SetMessageSink([this](TMessageKind, const QString& text, const QString& informativeText) {
             m_messages.append(text);
             m_informativeTexts.append(informativeText);
+        });
+        SetQuestionSink([this](const QString& text, const QString&) {
+            m_questions.append(text);
+            return true;
         });
     }
 
     void init() {
         m_messages.clear();
         m_informativeTexts.clear();
+        m_questions.clear();
     }
 
     void showsLoadsSavesAndFollowsReplug() {
@@ -193,18 +198,17 @@ private slots:
         // the load that checks it.
         QCOMPARE(after.Answered, before.Answered + 4);
 
-        // Its row is still focused: the rescan reloads it first, which fails.
+        // Nobody asked for the unplug: its row goes, and no box tells of it.
         m_messages.clear();
         m_informativeTexts.clear();
         rig.SetBound(false);
         QTRY_VERIFY_WITH_TIMEOUT(RowOf(*list, kGadgetId) < 0, kListTimeoutMs);
-        QCOMPARE(m_messages, QStringList{QString::fromLatin1(kLoadFailedMessage)});
-        QCOMPARE(m_informativeTexts,
-                 QStringList{QStringLiteral("The module is no longer plugged in.")});
-        m_messages.clear();
+        QCOMPARE(m_messages, QStringList());
+        // The edit is discarded for the reload only on the user's Yes.
         ssid->clear();
         rig.SetBound(true);
         QVERIFY(FocusGadget(window));
+        QCOMPARE(m_questions.size(), 1);
         QVERIFY2(m_messages.isEmpty(), qPrintable(Told(rig)));
         QCOMPARE(ssid->text(), kNewName);
         QCOMPARE(rig.FirmwareStatus().Rejected, before.Rejected);
@@ -355,11 +359,12 @@ private slots:
             QSKIP("run as a user who may not open the gadget's node");
         TfrmMain window(CreateHidDeviceController());
         QVERIFY(Shown(window));
-        QTRY_COMPARE_WITH_TIMEOUT(m_messages, QStringList{QString::fromLatin1(kNoDeviceMessage)},
-                                  kListTimeoutMs);
-        QVERIFY2(
-            m_informativeTexts.constFirst().contains(QString::fromStdString(DeviceAccessHint())),
-            qPrintable(m_informativeTexts.constFirst()));
+        // In the list's empty area, which readers get as its description; no box unasked.
+        const QTreeView* const list = window.findChild<QTreeView*>(QStringLiteral("vstDevice"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            list->accessibleDescription().contains(QString::fromStdString(UserAccessHint())),
+            kListTimeoutMs);
+        QCOMPARE(m_messages, QStringList());
     }
 
 private:
@@ -418,6 +423,7 @@ private:
 
     QStringList m_messages;
     QStringList m_informativeTexts;
+    QStringList m_questions;
 };
 
 int main(int argc, char** argv) {
