@@ -656,13 +656,21 @@ void TfrmMain::ShowSaveOutcome(const TWriteOutcome& outcome, const TZorvanWifiCo
 }
 
 bool TfrmMain::ConfirmDoubtfulValues(const TZorvanWifiConfiguration& configuration) {
-    const std::vector<std::string> doubts = DoubtfulValues(configuration, *m_codePage);
-    if (doubts.empty())
-        return true;
     QStringList reasons;
-    for (const std::string& doubt : doubts)
-        reasons << Sentence(doubt);
+    for (const TValueFinding& finding : JudgeEdits(configuration))
+        if (finding.Class != TFindingClass::Refused)
+            reasons << Sentence(finding.Reason);
+    if (reasons.isEmpty())
+        return true;
     return AskQuestion(reasons.join(QLatin1Char(' ')), kSaveAnywayQuestion);
+}
+
+std::vector<TValueFinding> TfrmMain::JudgeEdits(
+    const TZorvanWifiConfiguration& configuration) const {
+    // Only what the user edited is written; what the module holds already
+    // is no news.
+    return JudgeValues(configuration, DifferingFields(m_loaded, configuration), TRuleScope::Every,
+                       SameCodePage(*m_codePage));
 }
 
 void TfrmMain::btnCloseClick() {
@@ -868,11 +876,12 @@ bool TfrmMain::ConfigurationFromControls(TZorvanWifiConfiguration& configuration
             }
         }
     }
-    if (const std::optional<TValueProblem> problem = RefusedValue(configuration, *m_codePage)) {
-        refusal = {Sentence(problem->Reason), QString(),
-                   FieldControl<QLineEdit>(FieldDescription(problem->Field))};
-        return false;
-    }
+    for (const TValueFinding& finding : JudgeEdits(configuration))
+        if (finding.Class == TFindingClass::Refused) {
+            refusal = {Sentence(finding.Reason), QString(),
+                       FieldControl<QLineEdit>(FieldDescription(finding.Field))};
+            return false;
+        }
     // The hardware address is never written; text that does not parse leaves it.
     TextToMac(configuration.Mac, AddressBytes(m_ui->edtMAC->text()), kMacSeparator);
     return true;

@@ -13,6 +13,7 @@
 #include "device/ConfigurationFields.h"
 #include "device/ConfigurationWrite.h"
 #include "device/Exchange.h"
+#include "device/ValueRules.h"
 #include "hid/DeviceAccess.h"
 #include "text/CodePage.h"
 
@@ -115,9 +116,12 @@ private:
     bool EditorHasUnsavedEdits() const;
     // True when there are no unsaved edits, or the user agrees to discard them.
     bool MayDiscardEdits();
-    // Asks before a save that sends values the module would store but that
-    // are likely mistakes; true when there are none or the user said Yes.
+    // Asks once before a save that sends values the module would store but
+    // that are likely mistakes or unusual (JudgeValues' doubtful findings and
+    // warnings); true when there are none or the user said Yes.
     bool ConfirmDoubtfulValues(const TZorvanWifiConfiguration& configuration);
+    // JudgeValues over the fields of configuration the user edited since the load.
+    std::vector<TValueFinding> JudgeEdits(const TZorvanWifiConfiguration& configuration) const;
     // Tells how a save ended; when the module holds what was sent, the editor
     // is filled anew from what it holds.
     void ShowSaveOutcome(const TWriteOutcome& outcome, const TZorvanWifiConfiguration& sent);
@@ -129,7 +133,7 @@ private:
     };
     // False, with refusal filled, when an address box holds text that is not
     // an IPv4 address, or the name or pass phrase is one the module cannot
-    // store or would store changed (RefusedValue).
+    // store or would store changed (a refused finding of JudgeEdits).
     bool ConfigurationFromControls(TZorvanWifiConfiguration& configuration,
                                    TRefusal& refusal) const;
     // The box's text as the module's bytes: what was loaded into it while it

@@ -151,7 +151,8 @@ void BM_SaveToMessage(benchmark::State& state) {
     bench.Focus(0);
     QString message;
     const TMessageSink failing =
-        SetMessageSink([&message](const QString& text, const QString&) { message = text; });
+        SetMessageSink(
+            [&message](TMessageKind, const QString& text, const QString&) { message = text; });
     auto* const save = bench.Window().findChild<QPushButton*>(QStringLiteral("btnSave"));
     THidDevice link;
     link.SetDevice(bench.Device(0));
@@ -195,7 +196,9 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     // A module that fails is a benchmark error, not a box to wait on.
     SetMessageSink(
-        [](const QString& text, const QString&) { qFatal("message: %s", qPrintable(text)); });
+        [](TMessageKind, const QString& text, const QString&) {
+            qFatal("message: %s", qPrintable(text));
+        });
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -59,10 +59,11 @@ constexpr TOptionSpec kGeneralOptions[] = {
     {"--no-verify", kWritingVerbs, [](TCliCommand& c) { return &c.NoVerify; }, nullptr,
      "--no-verify          Do not load the configuration back after saving."},
     {"--force", kWritingVerbs, [](TCliCommand& c) { return &c.Force; }, nullptr,
-     "--force              Write a pass phrase that does not suit the security mode\n"
-     "                     (WPA and WPA2 need 8 to 63 characters, WEP 5 or 13, or 10\n"
-     "                     or 26 hex digits), or none at all for such a mode, or\n"
-     "                     one holding control characters."},
+     "--force              Write what is likely a mistake: a pass phrase that does\n"
+     "                     not suit the security mode (WPA and WPA2 need 8 to 30\n"
+     "                     characters, WEP 5 or 13, or 10 or 26 hex digits), or none\n"
+     "                     at all for such a mode; an SSID or pass phrase holding a\n"
+     "                     control character or beginning or ending with a space."},
     {"--password-stdin", kWritingVerbs, [](TCliCommand& c) { return &c.PasswordStdin; }, nullptr,
      "--password-stdin     Read the pass phrase from the first line of standard\n"
      "                     input; on a terminal, ask for it twice without echo."},

@@ -17,7 +17,6 @@
 #include "cli/TextEncoding.h"
 #include "device/ConfigurationFields.h"
 #include "hid/DeviceAccess.h"
-#include "text/Conversions.h"
 
 namespace {
 
@@ -59,9 +58,9 @@ TSettingsText ReadSettingsFile(const std::string& path, std::istream& in) {
     return SettingsFromJson(document);
 }
 
-// Checks one set of settings as the module will store them, warning about
-// what is allowed but likely a mistake. where starts every message about
-// them ("" or a table row's place).
+// Reads one set of settings and has them judged, refusing what may not be
+// written and telling the warnings. where starts every message about them
+// ("" or a table row's place).
 TSettingsChange Validated(const TSettingsText& text, const TCodePage& codePage, bool force,
                           std::ostream& err, const std::string& where) {
     TSettingsChange change;
@@ -70,24 +69,14 @@ TSettingsChange Validated(const TSettingsText& text, const TCodePage& codePage, 
     } catch (const ECliError& error) {
         throw ECliError(error.Code(), where + error.what());
     }
-    const TZorvanWifiConfiguration& values = change.Values;
-    const bool password = change.Has(TConfigurationField::Password);
-    if (password && !force) {
-        const TCodePage* named = text.CodePages[static_cast<size_t>(TConfigurationField::Password)];
-        if (const std::optional<size_t> position =
-                ControlCharacterPosition(values.Password, named != nullptr ? *named : codePage))
-            throw ECliError(TExitCode::Usage,
-                            where + ControlCharacterProblem(*position) + " (or give --force)");
-    }
-    if (change.Has(TConfigurationField::Security) && password && !force) {
-        if (const std::optional<std::string> problem =
-                PassphraseProblem(values.Security, values.Password))
-            throw ECliError(TExitCode::Usage, where + *problem + " (or give --force)");
-    }
-    if (change.Has(TConfigurationField::Mask) && !IsContiguousMask(values.Mask))
-        ReportMessage(err, "warning: " + where + "net mask " + IpToText(values.Mask) +
-                               " is not contiguous (its one bits are not one run from the "
-                               "left); it is written as given");
+    // What needs the module's own values too is judged once it is loaded.
+    const std::vector<TValueFinding> findings = JudgeValues(
+        change.Values, change.GivenFields(), TRuleScope::SetFieldsOnly, change.CodePages);
+    if (const std::optional<std::string> why = WhyNotWritten(findings, force))
+        throw ECliError(TExitCode::Usage, where + *why);
+    for (const TValueFinding& finding : findings)
+        if (finding.Class == TFindingClass::Warning)
+            ReportMessage(err, "warning: " + where + finding.Reason + "; it is written as given");
     return change;
 }
 

@@ -199,12 +199,12 @@ void Write(THidDevice& link, const TExchangeOptions& options, const TExchangeRec
         return;
     }
     ApplySettings(change, written);
-    if (!work.Force) {
-        if (const std::optional<std::string> problem =
-                PassphraseProblem(written.Security, written.Password)) {
-            outcome.Message = "not saved: " + *problem + " (give a pass phrase, or --force)";
-            return;
-        }
+    // The rest was judged before any module was contacted.
+    if (const std::optional<std::string> why = WhyNotWritten(
+            JudgeValues(written, change.GivenFields(), TRuleScope::HeldFieldsToo, change.CodePages),
+            work.Force)) {
+        outcome.Message = "not saved: " + *why;
+        return;
     }
     JudgeWrite(WriteConfiguration(link, written, work.Verify, inTurn), outcome);
 }

@@ -20,7 +20,7 @@ struct TModuleWork {
     // single-threaded, so listing and check-out stay on the caller's thread.
     bool Parallel = false;
     bool Verify = true;  // load back after saving and compare
-    bool Force = false;  // write a pass phrase that does not suit the security mode
+    bool Force = false;  // write what JudgeValues finds doubtful
     // Told which modules are being written, when not null.
     TRunProgress* Progress = nullptr;
 };
@@ -40,8 +40,9 @@ struct TModuleChange {
 std::vector<TModuleOutcome> LoadModules(const std::vector<const TDeviceEntry*>& modules,
                                         const TModuleWork& work);
 
-// Loads each module, applies its change, refuses a pass phrase that does not
-// suit the security mode (unless work.Force), saves, and loads back to compare
+// Loads each module, applies its change, refuses what JudgeValues could judge
+// only with the module's own values (the doubtful unless work.Force, such as
+// a pass phrase the security mode does not take), saves, and loads back to compare
 // (unless !work.Verify). changes[i] belongs to modules[i]. Outcomes in the
 // order of modules.
 std::vector<TModuleOutcome> WriteModules(const std::vector<const TDeviceEntry*>& modules,

@@ -27,8 +27,6 @@ std::string ValidateStoredText(TConfigurationField field, const std::string& utf
     if (std::optional<std::string> problem = UnstorableTextProblem(field, utf8, codePage, bytes))
         Reject(*problem +
                (named ? " (the input file's \"codePage\"; Latin-1 when it names none)" : ""));
-    if (std::optional<std::string> problem = DroppedTextProblem(field, bytes))
-        Reject(*problem);
     return bytes;
 }
 
@@ -81,8 +79,10 @@ TSettingsChange ValidateSettings(const TSettingsText& text, const TCodePage& cod
         switch (field.Kind) {
             case TFieldKind::Text: {
                 const TCodePage* named = text.CodePages[static_cast<size_t>(field.Field)];
-                FieldValue<std::string>(change.Values, field) = ValidateStoredText(
-                    field.Field, *given, named != nullptr ? *named : codePage, named != nullptr);
+                const TCodePage& storedIn = named != nullptr ? *named : codePage;
+                FieldValue<std::string>(change.Values, field) =
+                    ValidateStoredText(field.Field, *given, storedIn, named != nullptr);
+                change.CodePages[static_cast<size_t>(field.Field)] = &storedIn;
                 break;
             }
             case TFieldKind::Security:
@@ -98,6 +98,30 @@ TSettingsChange ValidateSettings(const TSettingsText& text, const TCodePage& cod
         change.Give(field.Field);
     }
     return change;
+}
+
+std::vector<TConfigurationField> TSettingsChange::GivenFields() const {
+    std::vector<TConfigurationField> fields;
+    for (const TFieldDescription& field : kConfigurationFields)
+        if (Has(field.Field))
+            fields.push_back(field.Field);
+    return fields;
+}
+
+std::optional<std::string> WhyNotWritten(const std::vector<TValueFinding>& findings, bool force) {
+    std::string refused;
+    std::string doubtful;
+    for (const TValueFinding& finding : findings)
+        if (finding.Class == TFindingClass::Refused)
+            refused += (refused.empty() ? "" : "; ") + finding.Reason;
+        else if (finding.Class == TFindingClass::Doubtful && !force)
+            doubtful += (doubtful.empty() ? "" : "; ") + finding.Reason;
+    // --force would not help: the doubts can wait until the refusals are mended.
+    if (!refused.empty())
+        return refused;
+    if (!doubtful.empty())
+        return doubtful + " (or give --force)";
+    return std::nullopt;
 }
 
 void ApplySettings(const TSettingsChange& change, TZorvanWifiConfiguration& configuration) {

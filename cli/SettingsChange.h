@@ -33,9 +33,13 @@ struct TSettingsText {
 struct TSettingsChange {
     TZorvanWifiConfiguration Values;
     std::array<bool, kConfigurationFieldCount> Given{};
+    // The code page of each given name and pass phrase.
+    TFieldCodePages CodePages{};
 
     bool Has(TConfigurationField field) const { return Given[static_cast<size_t>(field)]; }
     void Give(TConfigurationField field) { Given[static_cast<size_t>(field)] = true; }
+    // The given fields, in the order of TConfigurationField.
+    std::vector<TConfigurationField> GivenFields() const;
 };
 
 // True when text gives at least one field.
@@ -44,14 +48,19 @@ bool HasAnyField(const TSettingsText& text);
 // Fields of text override those of base.
 TSettingsText Overlaid(const TSettingsText& base, const TSettingsText& text);
 
-// Checks every given setting the way the module will store it, before anything
-// is sent: names and pass phrases as device/ValueRules.h has them
-// (UnstorableTextProblem, DroppedTextProblem), each in the code page its
-// source names or else in codePage; the security mode is an item
-// text or a code 0..7; a switch is "on" or "off" (any case); addresses must
-// parse with TextToIp. Throws ECliError with TExitCode::Usage naming the
-// first bad field.
+// Reads every given setting into the module's own form, before anything is
+// sent: names and pass phrases as bytes of the code page their source names or
+// else of codePage, refused when they cannot be stored at all
+// (UnstorableTextProblem); the security mode is an item text or a code 0..7;
+// a switch is "on" or "off" (any case); addresses must parse with TextToIp.
+// Throws ECliError with TExitCode::Usage naming the first bad field. What the
+// values themselves are worth is JudgeValues' to say.
 TSettingsChange ValidateSettings(const TSettingsText& text, const TCodePage& codePage);
+
+// Why findings keep a change from being written: the refused ones' reasons,
+// or when there are none and not force, the doubtful ones' followed by
+// " (or give --force)", each joined by "; ". Nothing when none do.
+std::optional<std::string> WhyNotWritten(const std::vector<TValueFinding>& findings, bool force);
 
 // Writes the given fields into configuration; the others stay.
 void ApplySettings(const TSettingsChange& change, TZorvanWifiConfiguration& configuration);

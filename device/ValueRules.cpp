@@ -6,12 +6,14 @@
 #include <iterator>
 
 #include "device/SecurityModes.h"
+#include "text/Conversions.h"
 #include "text/Unicode.h"
 
 namespace {
 
 constexpr size_t kMinWpaPassphrase = 8;
-constexpr size_t kMaxWpaPassphrase = 63;
+// WPA allows 63, but the record holds no more.
+constexpr size_t kMaxWpaPassphrase = kConfigurationTextSize;
 constexpr uint8_t kOpenCode = 0;
 constexpr uint8_t kFirstWpaCode = 3;
 constexpr uint8_t kLastWpaCode = 7;
@@ -20,7 +22,8 @@ constexpr size_t kWepKeyCharacters[] = {5, 13};
 constexpr size_t kWepKeyHexDigits[] = {10, 26};
 constexpr unsigned kBitsPerOctet = 8;
 constexpr uint32_t kReplacementCharacter = 0xFFFD;
-// The spaces beside U+0020 (Unicode's Zs), which a message could not show apart.
+// The spaces beside U+0020 (Unicode's Zs): a message could not show them
+// apart, and at the end of a box none shows at all.
 constexpr uint32_t kOtherSpaces[] = {0x00A0, 0x1680, 0x2000, 0x2001, 0x2002, 0x2003,
                                      0x2004, 0x2005, 0x2006, 0x2007, 0x2008, 0x2009,
                                      0x200A, 0x202F, 0x205F, 0x3000};
@@ -32,6 +35,11 @@ bool IsHexDigits(const std::string& text) {
                        [](unsigned char c) { return std::isxdigit(c) != 0; });
 }
 
+bool IsSpace(uint32_t codePoint) {
+    return codePoint == ' ' || std::find(std::begin(kOtherSpaces), std::end(kOtherSpaces),
+                                         codePoint) != std::end(kOtherSpaces);
+}
+
 // A character as a message shows it: itself, or its number where it would
 // show as nothing or as a space.
 std::string ShownCharacter(const std::string& utf8) {
@@ -40,8 +48,7 @@ std::string ShownCharacter(const std::string& utf8) {
     NextCodePoint(utf8, pos, codePoint);
     const bool invisible = IsControlCharacter(codePoint) || IsFormatCharacter(codePoint) ||
                            codePoint == kReplacementCharacter ||
-                           std::find(std::begin(kOtherSpaces), std::end(kOtherSpaces), codePoint) !=
-                               std::end(kOtherSpaces);
+                           (codePoint != ' ' && IsSpace(codePoint));
     if (!invisible)
         return utf8;
     char number[16];
@@ -127,21 +134,6 @@ std::optional<std::string> DroppedTextProblem(TConfigurationField field, const s
            " may not begin with a space or control character: the module drops them";
 }
 
-std::optional<TValueProblem> RefusedValue(const TZorvanWifiConfiguration& record,
-                                          const TCodePage& codePage) {
-    for (const TFieldDescription& description : kConfigurationFields) {
-        if (description.Kind != TFieldKind::Text)
-            continue;
-        const std::string& text = FieldValue<std::string>(record, description);
-        std::optional<std::string> problem = TextLengthProblem(description.Field, text, codePage);
-        if (!problem)
-            problem = DroppedTextProblem(description.Field, text);
-        if (problem)
-            return TValueProblem{description.Field, std::move(*problem)};
-    }
-    return std::nullopt;
-}
-
 std::optional<std::string> PassphraseProblem(uint8_t security, const std::string& password) {
     const std::string mode = SecurityModeText(security);
     if (security == kOpenCode || mode.empty())
@@ -165,36 +157,6 @@ std::optional<std::string> PassphraseProblem(uint8_t security, const std::string
            (size == 0 ? std::string("none is set") : std::to_string(size) + " characters given");
 }
 
-std::optional<size_t> ControlCharacterPosition(const std::string& password,
-                                               const TCodePage& codePage) {
-    // A byte of 0x80..0x9F is a letter in many code pages (š in 1250): look
-    // at the characters.
-    const std::string text = codePage.ToUtf8(password);
-    size_t pos = 0;
-    for (size_t position = 0; pos < text.size(); ++position) {
-        uint32_t codePoint = 0;
-        NextCodePoint(text, pos, codePoint);
-        if (IsControlCharacter(codePoint))
-            return position;
-    }
-    return std::nullopt;
-}
-
-std::string ControlCharacterProblem(size_t position) {
-    return "the pass phrase holds a control character (character " + std::to_string(position + 1) +
-           "); a typing or copying mistake?";
-}
-
-std::vector<std::string> DoubtfulValues(const TZorvanWifiConfiguration& record,
-                                        const TCodePage& codePage) {
-    std::vector<std::string> doubts;
-    if (const std::optional<size_t> position = ControlCharacterPosition(record.Password, codePage))
-        doubts.push_back(ControlCharacterProblem(*position));
-    if (std::optional<std::string> problem = PassphraseProblem(record.Security, record.Password))
-        doubts.push_back(std::move(*problem));
-    return doubts;
-}
-
 bool IsContiguousMask(const TIpOctets& mask) {
     uint32_t bits = 0;
     for (const uint8_t octet : mask)
@@ -202,6 +164,171 @@ bool IsContiguousMask(const TIpOctets& mask) {
     // Ones then zeros: the inverted mask plus one is a power of two (or zero).
     const uint32_t inverted = ~bits;
     return (inverted & (inverted + 1)) == 0;
+}
+
+namespace {
+
+const std::string& Text(TConfigurationField field, const TZorvanWifiConfiguration& values) {
+    return FieldValue<std::string>(values, FieldDescription(field));
+}
+
+// A byte of 0x80..0x9F is a letter in many code pages (š in 1250), so the
+// rules look at characters; a byte the code page leaves undefined comes as a
+// control character, as Windows maps it.
+std::vector<uint32_t> Characters(const std::string& bytes, const TCodePage& codePage) {
+    const std::string text = codePage.ToUtf8(bytes);
+    std::vector<uint32_t> characters;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        uint32_t codePoint = kReplacementCharacter;
+        if (!NextCodePoint(text, pos, codePoint))
+            ++pos;
+        characters.push_back(codePoint);
+    }
+    return characters;
+}
+
+std::string Spaces(size_t count) {
+    return count == 1 ? std::string("a space") : std::to_string(count) + " spaces";
+}
+
+constexpr char kLikelyMistake[] = "; a typing or copying mistake?";
+
+using TRuleCheck = std::optional<std::string> (*)(TConfigurationField field,
+                                                  const TZorvanWifiConfiguration& values,
+                                                  const TCodePage* codePage);
+
+std::optional<std::string> TooLong(TConfigurationField field,
+                                   const TZorvanWifiConfiguration& values,
+                                   const TCodePage* codePage) {
+    return TextLengthProblem(field, Text(field, values), *codePage);
+}
+
+std::optional<std::string> Dropped(TConfigurationField field,
+                                   const TZorvanWifiConfiguration& values, const TCodePage*) {
+    return DroppedTextProblem(field, Text(field, values));
+}
+
+// A line break or a tab is stored as given but never shows in a box.
+std::optional<std::string> ControlCharacterInside(TConfigurationField field,
+                                                  const TZorvanWifiConfiguration& values,
+                                                  const TCodePage* codePage) {
+    const std::vector<uint32_t> characters = Characters(Text(field, values), *codePage);
+    const auto control = std::find_if(characters.begin(), characters.end(), IsControlCharacter);
+    if (control == characters.end())
+        return std::nullopt;
+    const auto position = static_cast<size_t>(control - characters.begin());
+    return "the " + FieldName(field) + " holds a control character (character " +
+           std::to_string(position + 1) + ")" + kLikelyMistake;
+}
+
+// What `echo secret | zorvan-wifi ...` leaves in cmd, and a paste often
+// brings: spaces nobody sees.
+std::optional<std::string> SpaceAtAnEnd(TConfigurationField field,
+                                        const TZorvanWifiConfiguration& values,
+                                        const TCodePage* codePage) {
+    const std::vector<uint32_t> characters = Characters(Text(field, values), *codePage);
+    const auto first = std::find_if_not(characters.begin(), characters.end(), IsSpace);
+    const auto leading = static_cast<size_t>(first - characters.begin());
+    const std::string the = "the " + FieldName(field);
+    if (leading > 0 && leading == characters.size())
+        return the + " is nothing but " + Spaces(leading) + kLikelyMistake;
+    const auto last = std::find_if_not(characters.rbegin(), characters.rend(), IsSpace);
+    const auto trailing = static_cast<size_t>(last - characters.rbegin());
+    if (leading == 0 && trailing == 0)
+        return std::nullopt;
+    std::string ends;
+    if (leading > 0)
+        ends = "begins with " + Spaces(leading);
+    if (trailing > 0)
+        ends += (ends.empty() ? "" : " and ") + std::string("ends with ") + Spaces(trailing);
+    return the + " " + ends + kLikelyMistake;
+}
+
+std::optional<std::string> PassphraseForMode(TConfigurationField,
+                                             const TZorvanWifiConfiguration& values,
+                                             const TCodePage*) {
+    return PassphraseProblem(values.Security, values.Password);
+}
+
+std::optional<std::string> NonContiguousMask(TConfigurationField,
+                                             const TZorvanWifiConfiguration& values,
+                                             const TCodePage*) {
+    if (IsContiguousMask(values.Mask))
+        return std::nullopt;
+    return "net mask " + IpToText(values.Mask) +
+           " is not contiguous (its one bits are not one run from the left)";
+}
+
+struct TRule {
+    // The field a finding is about, and another one the rule reads.
+    TConfigurationField Field;
+    std::optional<TConfigurationField> AlsoReads;
+    TFindingClass Class;
+    TRuleCheck Check;
+};
+
+using F = TConfigurationField;
+using C = TFindingClass;
+
+// In the order of the fields, each field's weightiest first.
+const TRule kRules[] = {
+    {F::Ssid, std::nullopt, C::Refused, TooLong},
+    {F::Ssid, std::nullopt, C::Refused, Dropped},
+    {F::Ssid, std::nullopt, C::Doubtful, ControlCharacterInside},
+    {F::Ssid, std::nullopt, C::Doubtful, SpaceAtAnEnd},
+    {F::Password, std::nullopt, C::Refused, TooLong},
+    {F::Password, std::nullopt, C::Refused, Dropped},
+    {F::Password, std::nullopt, C::Doubtful, ControlCharacterInside},
+    {F::Password, std::nullopt, C::Doubtful, SpaceAtAnEnd},
+    {F::Password, F::Security, C::Doubtful, PassphraseForMode},
+    {F::Mask, std::nullopt, C::Warning, NonContiguousMask},
+};
+
+bool Applies(const TRule& rule, const std::vector<TConfigurationField>& sets, TRuleScope scope) {
+    const auto set = [&](TConfigurationField field) {
+        return std::find(sets.begin(), sets.end(), field) != sets.end();
+    };
+    const bool fieldSet = set(rule.Field);
+    const bool otherSet = rule.AlsoReads ? set(*rule.AlsoReads) : fieldSet;
+    if (!fieldSet && !otherSet)
+        return false;
+    switch (scope) {
+        case TRuleScope::Every:
+            return true;
+        case TRuleScope::SetFieldsOnly:
+            return fieldSet && otherSet;
+        case TRuleScope::HeldFieldsToo:
+            return !(fieldSet && otherSet);
+    }
+    return false;
+}
+
+}  // namespace
+
+TFieldCodePages SameCodePage(const TCodePage& codePage) {
+    TFieldCodePages codePages;
+    codePages.fill(&codePage);
+    return codePages;
+}
+
+std::vector<TValueFinding> JudgeValues(const TZorvanWifiConfiguration& values,
+                                       const std::vector<TConfigurationField>& sets,
+                                       TRuleScope scope, const TFieldCodePages& codePages) {
+    std::vector<TValueFinding> findings;
+    const auto refused = [&](TConfigurationField field) {
+        return std::any_of(findings.begin(), findings.end(), [&](const TValueFinding& finding) {
+            return finding.Field == field && finding.Class == TFindingClass::Refused;
+        });
+    };
+    for (const TRule& rule : kRules) {
+        if (!Applies(rule, sets, scope) || refused(rule.Field))
+            continue;
+        if (std::optional<std::string> reason =
+                rule.Check(rule.Field, values, codePages[static_cast<size_t>(rule.Field)]))
+            findings.push_back({rule.Field, rule.Class, std::move(*reason)});
+    }
+    return findings;
 }
 
 std::vector<TConfigurationField> DifferingFields(const TZorvanWifiConfiguration& written,

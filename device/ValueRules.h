@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -11,9 +12,10 @@
 #include "device/ConfigurationFields.h"
 #include "text/CodePage.h"
 
-// What a module can store, and what it would store otherwise than it was
-// given, as one set of rules for the window and the command line. Each
-// problem comes as a reason to show a person; none quotes a pass phrase.
+// What a module can store, what it would store otherwise than it was given,
+// and what is likely a mistake: one rule engine (JudgeValues) that the window
+// and the command line both ask, so a rule reaches both. Each problem comes
+// as a reason to show a person; none quotes a character of a pass phrase.
 
 // The field's Key (device/ConfigurationFields.h).
 std::string FieldKey(TConfigurationField field);
@@ -32,6 +34,8 @@ constexpr char kAddressForm[] = "four numbers 0 to 255 separated by dots expecte
 std::optional<std::string> UnstorableTextProblem(TConfigurationField field, std::string_view utf8,
                                                  const TCodePage& codePage, std::string& bytes);
 
+// Rules that JudgeValues applies, one by one; the programs ask JudgeValues.
+
 // Why field cannot hold bytes: more than 30 of them. Nothing when it can.
 std::optional<std::string> TextLengthProblem(TConfigurationField field, const std::string& bytes,
                                              const TCodePage& codePage);
@@ -40,42 +44,62 @@ std::optional<std::string> TextLengthProblem(TConfigurationField field, const st
 // begin with a byte 0x00..0x20, which the module drops. Nothing when kept.
 std::optional<std::string> DroppedTextProblem(TConfigurationField field, const std::string& bytes);
 
-// A value that must not be sent, and why.
-struct TValueProblem {
-    TConfigurationField Field = TConfigurationField::Ssid;
-    std::string Reason;
-};
-
-// The first of the record's text fields that a module cannot store or would
-// store changed; nothing when all are fine.
-std::optional<TValueProblem> RefusedValue(const TZorvanWifiConfiguration& record,
-                                          const TCodePage& codePage);
-
 // What is wrong with the pass phrase (its bytes) for security mode code,
 // for a message; nothing when it suits. WPA and WPA2 modes (3 to 7) need 8 to
-// 63 characters; WEP modes (1, 2) a key of 5 or 13 characters or of 10 or 26
-// hex digits; an open network (0) and codes of 8 or more take anything.
+// 30 characters, what a module holds; WEP modes (1, 2) a key of 5 or 13
+// characters or of 10 or 26 hex digits; an open network (0) and codes of 8 or
+// more take anything.
 std::optional<std::string> PassphraseProblem(uint8_t security, const std::string& password);
-
-// Where the first control character (U+0000..U+001F, U+007F..U+009F) of a
-// pass phrase (its bytes in codePage) stands, in characters counted from 0;
-// nothing when it holds none. A byte the code page leaves undefined counts
-// as one.
-std::optional<size_t> ControlCharacterPosition(const std::string& password,
-                                               const TCodePage& codePage);
-
-// The reason for a pass phrase with a control character at position
-// (counted from 0): likely a typing or copying mistake.
-std::string ControlCharacterProblem(size_t position);
-
-// What a module stores as given but what is likely a mistake: a control
-// character in the pass phrase, a pass phrase that does not suit the security
-// mode. Sent only when the person insists. Empty when there is nothing.
-std::vector<std::string> DoubtfulValues(const TZorvanWifiConfiguration& record,
-                                        const TCodePage& codePage);
 
 // True when mask is a run of one bits followed by zero bits only.
 bool IsContiguousMask(const TIpOctets& mask);
+
+// How much a finding weighs, the weightiest first.
+enum class TFindingClass {
+    // The module cannot store the value, or would store it changed: nothing
+    // is sent.
+    Refused,
+    // Stored as given, but likely a mistake: sent only when the person
+    // insists (the tool's --force, Yes in the window).
+    Doubtful,
+    // Unusual, but meant often enough: told, and sent (the window asks first).
+    Warning,
+};
+
+struct TValueFinding {
+    TConfigurationField Field = TConfigurationField::Ssid;
+    TFindingClass Class = TFindingClass::Refused;
+    std::string Reason;
+};
+
+// The code page each field's text is in, by TConfigurationField; read for
+// the name and the pass phrase only.
+using TFieldCodePages = std::array<const TCodePage*, kConfigurationFieldCount>;
+
+// Every field's text in codePage.
+TFieldCodePages SameCodePage(const TCodePage& codePage);
+
+// Which of the rules reading a field a change sets a judgement applies.
+enum class TRuleScope {
+    // All of them; values holds the record the change ends with.
+    Every,
+    // Those reading set fields only, before the module's own values are known;
+    // values needs to hold the set fields only.
+    SetFieldsOnly,
+    // What SetFieldsOnly leaves: those also reading a field the change leaves
+    // as the module holds it; values holds the record the change ends with.
+    // Every rule that warns reads one field, so this scope finds no warnings.
+    HeldFieldsToo,
+};
+
+// The rule engine: the findings on the fields sets of values, a change's
+// (every field for a whole record), under scope. codePages must name the
+// code page of each name or pass phrase in sets. Findings come in the order
+// of TConfigurationField, a field's weightiest first; a refused field gets
+// no further finding. Empty when there is nothing to say.
+std::vector<TValueFinding> JudgeValues(const TZorvanWifiConfiguration& values,
+                                       const std::vector<TConfigurationField>& sets,
+                                       TRuleScope scope, const TFieldCodePages& codePages);
 
 // The written fields in which loaded differs from written, in the order of
 // TConfigurationField. The MAC address is never written and so never compared.

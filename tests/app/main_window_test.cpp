@@ -1823,7 +1823,7 @@ void TMainWindowTest::valueRulesBeforeSending_data() {
     row("pass phrase with a leading space", ssid, QStringLiteral(" marigold-77x"), 5,
         "Pass phrase may not begin with a space or control character: the module drops them.", "");
     row("WPA2 with a short pass phrase", ssid, QStringLiteral("abc"), 5, "",
-        "WPA2 (AES) needs a pass phrase of 8 to 63 characters, 3 given.");
+        "WPA2 (AES) needs a pass phrase of 8 to 30 characters, 3 given.");
     row("WEP key of the wrong length", ssid, QStringLiteral("abcdef"), 1, "",
         "WEP  (Open) needs a key of 5 or 13 characters or of 10 or 26 hex digits, 6 characters "
         "given.");

@@ -132,7 +132,7 @@ TEST_F(CliEdgesTest, PassPhraseMustSuitTheSecurityMode) {
          {"set", "2", "--security", "wpa2aes"},
          "short",
          TExitCode::Usage,
-         "needs a pass phrase of 8 to 63 characters, 5 given"},
+         "needs a pass phrase of 8 to 30 characters, 5 given"},
         {"WPA with none",
          {"set", "2", "--security", "wpatkip"},
          "",

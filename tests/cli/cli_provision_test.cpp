@@ -296,7 +296,7 @@ TEST_F(CliProvisionTest, EveryTableErrorNamesItsLineAndSerial) {
          "table line 1 (serial ZW-4): input file: \"dhcp\" must be true or false"},
         {"pass phrase too short",
          "{\"serial\": \"ZW-5\", \"security\": 5, \"password\": \"short\"}\n",
-         "table line 1 (serial ZW-5): WPA2 (AES) needs a pass phrase of 8 to 63 characters"},
+         "table line 1 (serial ZW-5): WPA2 (AES) needs a pass phrase of 8 to 30 characters"},
         {"serial twice",
          "{\"serial\": \"ZW-6\", \"ssid\": \"a\"}\n{\"serial\": \"ZW-6\", \"ssid\": \"b\"}\n",
          "table line 2 (serial ZW-6): serial number given twice"},

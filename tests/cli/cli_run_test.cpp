@@ -251,7 +251,7 @@ TEST_F(CliRunTest, ExportThenImportCopiesEverythingButPassPhraseAndMac) {
     // The export is WPA2 and carries no pass phrase; the workshop module has none.
     const TRun refused = Run({"import", "virtual/hidraw2", "--input", exported});
     EXPECT_EQ(refused.Code, TExitCode::ModuleFailed);
-    EXPECT_NE(refused.Err.find("needs a pass phrase of 8 to 63 characters, none is set"),
+    EXPECT_NE(refused.Err.find("needs a pass phrase of 8 to 30 characters, none is set"),
               std::string::npos)
         << refused.Err;
     EXPECT_EQ(m_demo.WorkshopModule->Configuration().Ssid, "Workshop-2G");

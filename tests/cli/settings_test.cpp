@@ -146,8 +146,15 @@ TEST(SettingsValidationTest, RejectsWhatTheModuleWouldChangeOrCannotStore) {
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.name);
         try {
-            ValidateSettings(row.text, Western());
-            ADD_FAILURE() << "accepted";
+            // Read, then judged as the tool does before contacting a module; --force
+            // does not help.
+            const TSettingsChange change = ValidateSettings(row.text, Western());
+            const std::optional<std::string> why =
+                WhyNotWritten(JudgeValues(change.Values, change.GivenFields(),
+                                          TRuleScope::SetFieldsOnly, change.CodePages),
+                              true);
+            ASSERT_TRUE(why.has_value()) << "accepted";
+            EXPECT_NE(why->find(row.messagePart), std::string::npos) << *why;
         } catch (const ECliError& error) {
             EXPECT_EQ(error.Code(), TExitCode::Usage);
             EXPECT_NE(std::string(error.what()).find(row.messagePart), std::string::npos)
@@ -218,6 +225,7 @@ TEST(SettingsValidationTest, PassPhraseMustSuitTheMode) {
         {"open, anything", 0, "x", true},
         {"WPA2, 8", 5, "12345678", true},
         {"WPA2, 7", 5, "1234567", false},
+        {"WPA2, 31: more than the module holds", 5, std::string(31, 'p'), false},
         {"WPA2, none", 7, "", false},
         {"WPA, 30", 3, std::string(30, 'p'), true},
         {"WPA, 64", 4, std::string(64, 'p'), false},
