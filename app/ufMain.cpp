@@ -585,8 +585,9 @@ void TfrmMain::btnSaveClick() {
     const std::vector<TConfigurationField> changed = DifferingFields(m_loaded, edited);
     TZorvanWifiConfiguration seen = m_loaded;
     for (;;) {
-        // A question's box runs the event loop, in which the list may have
-        // been made anew: take the row each time.
+        // Device changes wait for the handler's boxes, so the row is still
+        // the one asked about; taken anew all the same, as a save must never
+        // reach another module.
         THidDevice* const device = SelectedDevice();
         if (device == nullptr || !m_editorHoldsFocused) {
             ShowMessage(TMessageKind::Warning, QString::fromLatin1(kSaveFailedMessage),
