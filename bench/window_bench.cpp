@@ -150,9 +150,8 @@ void BM_SaveToMessage(benchmark::State& state) {
     TWindowBench bench{std::chrono::milliseconds(state.range(0))};
     bench.Focus(0);
     QString message;
-    const TMessageSink failing =
-        SetMessageSink(
-            [&message](TMessageKind, const QString& text, const QString&) { message = text; });
+    const TMessageSink failing = SetMessageSink(
+        [&message](TMessageKind, const QString& text, const QString&) { message = text; });
     auto* const save = bench.Window().findChild<QPushButton*>(QStringLiteral("btnSave"));
     THidDevice link;
     link.SetDevice(bench.Device(0));
@@ -195,10 +194,9 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     // A module that fails is a benchmark error, not a box to wait on.
-    SetMessageSink(
-        [](TMessageKind, const QString& text, const QString&) {
-            qFatal("message: %s", qPrintable(text));
-        });
+    SetMessageSink([](TMessageKind, const QString& text, const QString&) {
+        qFatal("message: %s", qPrintable(text));
+    });
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
