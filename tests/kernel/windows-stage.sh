@@ -32,13 +32,21 @@ echo "$udc" >"$udc_file"
 udevadm settle
 
 started=$(date +%s)
-# A Windows program ends its lines with CR LF.
-list=$("$wine" "$windows_build/cli/zorvan-wifi.exe" list --all | tr -d '\r')
+# wine's HID stack starts with its first program and lists the devices behind
+# it; on a loaded machine the first listing can come before the gadget's
+# device, as on a desktop a module can show a moment after the login.
+list_limit=60
+while :; do
+    # A Windows program ends its lines with CR LF.
+    list=$("$wine" "$windows_build/cli/zorvan-wifi.exe" list --all | tr -d '\r')
+    path=$(awk '$2 == "1234/00AB" { print $NF }' <<<"$list")
+    [[ -n $path || $(seconds_since "$started") -ge $list_limit ]] && break
+    sleep 2
+done
 list_seconds=$(seconds_since "$started")
 echo "$list"
-path=$(awk '$2 == "1234/00AB" { print $NF }' <<<"$list")
 if [[ -z $path ]]; then
-    echo "windows-stage.sh: zorvan-wifi list --all does not show 1234/00AB" >&2
+    echo "windows-stage.sh: zorvan-wifi list --all does not show 1234/00AB within $list_limit s" >&2
     exit 1
 fi
 
